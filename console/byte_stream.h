@@ -1,0 +1,28 @@
+#pragma once
+// Standard input and output as byte streams, so that the logic never calls
+// the operating system and tests can use strings.
+
+#include <optional>
+#include <string_view>
+
+namespace zepra {
+
+// Where redirected output goes (the stream mode, and the plain text of the
+// failure reports).
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // Write errors are ignored, as a full disk is; conditions that end the run
+  // are thrown as a DeviceFailure (stop.h).
+  virtual void write(std::string_view bytes) = 0;
+};
+
+// Where redirected input comes from.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // The next byte, or nothing at the end of the input.
+  virtual std::optional<unsigned char> read() = 0;
+};
+
+}  // namespace zepra
