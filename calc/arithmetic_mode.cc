@@ -1,0 +1,38 @@
+#include "calc/arithmetic_mode.h"
+
+#include <cfenv>
+#include <cstdint>
+
+namespace zepra {
+namespace {
+
+// x87 control word: bits 0-5 mask the six exceptions, bits 8-9 the precision
+// control (3: 64-bit significand), bits 10-11 the rounding control (0: to
+// nearest). Bit 6 is reserved and reads as 1. So 0x037F: all masked,
+// extended precision, to nearest.
+constexpr std::uint16_t kControlWordMask = 0x0F3F;
+constexpr std::uint16_t kExtendedToNearest = 0x033F;
+
+std::uint16_t readControlWord() {
+  std::uint16_t word = 0;
+  asm volatile("fnstcw %0" : "=m"(word));
+  return word;
+}
+
+void writeControlWord(std::uint16_t word) { asm volatile("fldcw %0" : : "m"(word)); }
+
+}  // namespace
+
+void setArithmeticMode() {
+  std::fesetround(FE_TONEAREST);
+  const auto word = static_cast<std::uint16_t>(
+      (readControlWord() & ~kControlWordMask) | kExtendedToNearest);
+  writeControlWord(word);
+}
+
+bool arithmeticModeIsSet() {
+  return (readControlWord() & kControlWordMask) == kExtendedToNearest &&
+         std::fegetround() == FE_TONEAREST;
+}
+
+}  // namespace zepra

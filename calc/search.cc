@@ -1,0 +1,58 @@
+#include "calc/search.h"
+
+namespace zepra {
+
+float turnMidpoint(float turnsLow, float turnsHigh) {
+  return attributeFaults(FaultOperation::TurnMidpoint, [&] {
+    return toSingle(((widen(turnsHigh) - widen(turnsLow)) / widen(2.0f)) + widen(turnsLow));
+  });
+}
+
+std::int16_t wholeTurns(float turns) {
+  return attributeFaults(FaultOperation::RoundToWhole, [&] { return roundToWhole(widen(turns)); });
+}
+
+float nextLayerCount(float layerCount) {
+  return attributeFaults(FaultOperation::LayerIncrement,
+                         [&] { return toSingle(widen(layerCount) + widen(1.0f)); });
+}
+
+namespace {
+
+Extended figure(const CoilReport& report, ReportItem item) {
+  const Extended w = widen(report.wireDiameterIn);
+  const Extended n = widen(report.layerCount);
+  const Extended mmPerInch = widen(kMmPerInch);
+  switch (item) {
+    case ReportItem::OverallDiameter:
+      return (((w * n) * widen(2.0f)) + widen(report.formDiameterIn)) * mmPerInch;
+    case ReportItem::MeanDiameter:
+      return mmPerInch * widen(report.meanDiameterIn);
+    case ReportItem::WindingDepth:
+      return (n * w) * mmPerInch;
+    case ReportItem::WindingLength:
+      return mmPerInch * widen(report.windingLengthIn);
+    case ReportItem::WireLength:
+      return (widen(report.wireLengthIn) * mmPerInch) / widen(kThousand);
+    case ReportItem::LayerCount:
+      return n;
+    case ReportItem::TurnCount:
+      return widen(report.turnCount);
+    case ReportItem::TurnsPerLayer:
+      return floorWhole(widen(report.turnCount) / n);
+    case ReportItem::ActualInductance:
+      return widen(report.inductanceUh) / widen(kThousand);
+    case ReportItem::DcResistance:
+      return widen(report.dcResistanceOhm);
+  }
+  return Extended();
+}
+
+}  // namespace
+
+float reportFigure(const CoilReport& report, ReportItem item) {
+  return attributeFaults(FaultOperation::ReportFigure,
+                         [&] { return toSingle(figure(report, item)); });
+}
+
+}  // namespace zepra

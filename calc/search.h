@@ -1,0 +1,201 @@
+#pragma once
+// The turn and layer searches, the finished design and its report figures.
+//
+// The layer search tries layer counts from 1 upward; for each it computes the
+// mean diameter, calls `progress` (one dot) and runs the turn search. The turn
+// search bisects 1 to 10000 turns on singles until both bounds round to the
+// same whole number or the low bound reaches 9999 (the turn limit).
+//
+// Every numbered step starts with `gate.enter(line)` (step_gate.h): StepGate
+// in the program, NoGate where the checks are measured away, a recording gate
+// in tests. `enter` may throw to end the run; so may every model operation
+// (ArithmeticFault). In both cases the state holds what the steps before had
+// stored.
+
+#include <cstdint>
+
+#include "calc/coil.h"
+#include "calc/step_gate.h"
+
+namespace zepra {
+
+// The working record of both searches, one per run. Between turn searches it
+// holds the result of the last one. While a turn search runs:
+// 1 <= turnsLow <= turnCount <= turnsHigh <= 10000.
+struct SearchState {
+  float layerCount = 0;
+  float meanDiameterIn = 0;
+  float windingDepthIn = 0;
+  float turnsLow = 0;
+  float turnsHigh = 0;
+  float turnCount = 0;       // the midpoint evaluated last; whole after finishing
+  float windingLengthIn = 0;  // for turnCount
+  float inductanceUh = 0;     // for turnCount
+  bool turnLimitHit = false;  // the low bound reached 9999
+};
+
+// The finished design.
+struct CoilReport {
+  float layerCount = 0;
+  float turnCount = 0;  // whole
+  float meanDiameterIn = 0;
+  float windingLengthIn = 0;  // for the whole turn count
+  float inductanceUh = 0;     // for the whole turn count
+  float wireLengthIn = 0;
+  float wireCrossSectionSqIn = 0;
+  float dcResistanceOhm = 0;
+  float wireDiameterIn = 0;
+  float formDiameterIn = 0;
+};
+
+// The figures a report line can print, in the English report's order.
+enum class ReportItem {
+  OverallDiameter,   // toSingle((((w * n) * 2) + f) * kMmPerInch), mm
+  MeanDiameter,      // toSingle(kMmPerInch * d), mm
+  WindingDepth,      // toSingle((n * w) * kMmPerInch), mm (not the stored depth)
+  WindingLength,     // toSingle(kMmPerInch * b), mm
+  WireLength,        // toSingle((l * kMmPerInch) / 1000), m
+  LayerCount,        // n
+  TurnCount,         // N
+  TurnsPerLayer,     // toSingle(floorWhole(N / n)): rounded down
+  ActualInductance,  // toSingle(L / 1000), mH
+  DcResistance,      // R, ohms
+};
+
+// The figure of `item`, computed when asked and rounded to single once.
+// Faults carry FaultOperation::ReportFigure.
+float reportFigure(const CoilReport& report, ReportItem item);
+
+// The turn-search midpoint toSingle(((turnsHigh - turnsLow) / 2) + turnsLow).
+float turnMidpoint(float turnsLow, float turnsHigh);
+// roundToWhole(turns) (FaultOperation::RoundToWhole).
+std::int16_t wholeTurns(float turns);
+// toSingle(layerCount + 1) (FaultOperation::LayerIncrement). From 16777216
+// on the sum rounds back to layerCount itself.
+float nextLayerCount(float layerCount);
+
+inline constexpr float kTurnsLowStart = 1;
+inline constexpr float kTurnsHighStart = 10000;
+inline constexpr float kTurnLimit = 9999;        // the low bound that ends a search
+inline constexpr float kLayerLimit = 100;        // the turn-limit path tries counts below it
+inline constexpr float kMaxWindingLengthIn = 1;  // longer windings take another layer
+
+// The turn search for state.layerCount with state.meanDiameterIn. It writes
+// windingDepthIn, the bounds, turnCount with its windingLengthIn and
+// inductanceUh (always those of the last midpoint), and turnLimitHit.
+//
+// Ends: the bounds round to the same whole number (flag clear); the low bound
+// is at 9999 or more (flag set); the inductance equals the target (flag
+// clear); or the bracket is stuck (flag clear): the bounds are neighbouring
+// singles, one of them k + 0.5, so they round apart, and the midpoint rounds
+// back onto the bound it would replace. That assignment changes nothing, so
+// every further pass would compute the same midpoint and assign it again;
+// ending there is the only way out. Any other assignment moves a bound
+// strictly inward, so the search always ends.
+template <class Gate>
+void searchTurns(const CoilInputs& inputs, SearchState& state, Gate& gate) {
+  gate.enter(line::kTurnBounds);
+  state.turnsLow = kTurnsLowStart;
+  state.turnsHigh = kTurnsHighStart;
+  state.windingDepthIn = windingDepth(state.layerCount, inputs.wireDiameterIn);
+  state.turnLimitHit = false;
+  for (;;) {
+    gate.enter(line::kTurnMidpoint);
+    state.turnCount = turnMidpoint(state.turnsLow, state.turnsHigh);
+    gate.enter(line::kTurnWindingLength);
+    state.windingLengthIn = windingLength(state.turnCount, inputs.wireDiameterIn, state.layerCount);
+    gate.enter(line::kTurnInductance);
+    state.inductanceUh = wheelerInductance(state.meanDiameterIn, state.turnCount,
+                                           state.windingLengthIn, state.windingDepthIn);
+    gate.enter(line::kTurnRoundedBounds);
+    if (wholeTurns(state.turnsHigh) == wholeTurns(state.turnsLow)) break;
+    gate.enter(line::kTurnLowLimit);
+    if (state.turnsLow >= kTurnLimit) {
+      state.turnLimitHit = true;
+      break;
+    }
+    gate.enter(line::kTurnBelowTarget);
+    if (state.inductanceUh < inputs.targetInductanceUh) {
+      if (state.turnCount == state.turnsLow) break;  // stuck
+      state.turnsLow = state.turnCount;
+      continue;
+    }
+    gate.enter(line::kTurnAboveTarget);
+    if (state.inductanceUh > inputs.targetInductanceUh) {
+      if (state.turnCount == state.turnsHigh) break;  // stuck
+      state.turnsHigh = state.turnCount;
+      continue;
+    }
+    break;  // the target itself
+  }
+  gate.enter(line::kTurnReturn);
+}
+
+// The layer search. `progress()` is called once per layer count tried, after
+// its mean diameter and before its turn search.
+//
+// A pass that hits the turn limit adds a layer and tries again while the
+// count is below 100; a pass whose winding is longer than one inch adds a
+// layer with no upper limit (after 99 a pass can do both, stepping by two).
+// From 16777216 layers on adding one no longer changes the single; a pass
+// there would repeat exactly, so the search stops instead, leaving that pass's
+// state (layerCount 16777216, a winding longer than one inch). It is reached
+// only with wires thicker than 1677.7 inches.
+template <class Gate, class Progress>
+void searchLayers(const CoilInputs& inputs, SearchState& state, Gate& gate, Progress&& progress) {
+  gate.enter(line::kLayerCountSet);
+  state.layerCount = 1;
+  for (;;) {
+    gate.enter(line::kMeanDiameter);
+    state.meanDiameterIn = meanDiameter(inputs.wireDiameterIn, state.layerCount,
+                                        inputs.formDiameterIn);
+    gate.enter(line::kProgressDot);
+    progress();
+    gate.enter(line::kTurnSearchCall);
+    searchTurns(inputs, state, gate);
+    gate.enter(line::kTurnLimitTest);
+    if (state.turnLimitHit) {
+      state.layerCount = nextLayerCount(state.layerCount);
+      if (state.layerCount < kLayerLimit) continue;
+    }
+    gate.enter(line::kWindingLengthTest);
+    if (state.windingLengthIn > kMaxWindingLengthIn) {
+      const float next = nextLayerCount(state.layerCount);
+      if (next == state.layerCount) return;  // 16777216 layers
+      state.layerCount = next;
+      continue;
+    }
+    return;
+  }
+}
+
+// The finishing computation: the whole turn count with its winding length and
+// inductance (left in the state as well), the wire length, the cross-section
+// and the resistance. Call it on the report path only (turnCount <= 9999).
+template <class Gate>
+CoilReport finishDesign(const CoilInputs& inputs, SearchState& state, Gate& gate) {
+  CoilReport report;
+  report.layerCount = state.layerCount;
+  report.meanDiameterIn = state.meanDiameterIn;
+  report.wireDiameterIn = inputs.wireDiameterIn;
+  report.formDiameterIn = inputs.formDiameterIn;
+
+  gate.enter(line::kFinishTurns);
+  state.turnCount = static_cast<float>(wholeTurns(state.turnCount));
+  state.windingLengthIn = windingLength(state.turnCount, inputs.wireDiameterIn, state.layerCount);
+  state.inductanceUh = wheelerInductance(state.meanDiameterIn, state.turnCount,
+                                         state.windingLengthIn, state.windingDepthIn);
+  report.turnCount = state.turnCount;
+  report.windingLengthIn = state.windingLengthIn;
+  report.inductanceUh = state.inductanceUh;
+
+  gate.enter(line::kFinishWireLength);
+  report.wireLengthIn = wireLength(report.turnCount, report.meanDiameterIn);
+  gate.enter(line::kFinishCrossSection);
+  report.wireCrossSectionSqIn = wireCrossSection(inputs.wireDiameterIn);
+  gate.enter(line::kFinishResistance);
+  report.dcResistanceOhm = dcResistance(report.wireCrossSectionSqIn, report.wireLengthIn);
+  return report;
+}
+
+}  // namespace zepra
