@@ -1,0 +1,5 @@
+// zepra-ru: the Russian edition.
+#include "console/edition_texts.h"
+#include "console/program.h"
+
+int main() { return zepra::runProgram(zepra::russianTexts()); }

@@ -1,0 +1,16 @@
+#pragma once
+// Prompted number input: a question asked until its answer reads as a number.
+
+#include <string_view>
+
+namespace zepra {
+
+class ConsoleWriter;
+class AnswerReader;
+
+// Writes the prompt and "? ", reads answers until one is accepted and returns
+// its value; leaves the cursor at column 1 of a fresh row. A refused answer
+// leaves an empty row, its message if it has one, and "Redo from start".
+float askNumber(ConsoleWriter& writer, AnswerReader& reader, std::string_view prompt);
+
+}  // namespace zepra

@@ -1,0 +1,81 @@
+#pragma once
+// The console writer: everything the dialogue shows goes through it. It keeps
+// its own cursor, moves an item that does not fit to the next row, wraps at
+// the right edge and scrolls the text window, which spares the last row.
+
+#include <string_view>
+
+#include "console/byte_stream.h"
+#include "console/display.h"
+
+namespace zepra {
+
+enum class OutputMode {
+  screen,  // characters go into the display's cells
+  stream,  // characters go as bytes to standard output
+};
+
+struct ConsoleState {
+  OutputMode outputMode = OutputMode::screen;
+  int width = 80;  // columns found at start-up: the right edge in both modes
+  int rows = 25;
+  int windowTop = 1;
+  int windowBottom = 24;  // rows - 1: the last row lies outside the window
+  int cursorRow = 1;
+  int cursorColumn = 1;  // width + 1 is the pending wrap
+  int streamColumn = 1;
+  bool printerEcho = false;
+};
+
+class ConsoleWriter {
+ public:
+  // `printer` receives the echo of screen output while printerEcho is set.
+  ConsoleWriter(OutputMode mode, Display& display, ByteSink& out, ByteSink& printer);
+
+  ConsoleState& state() { return state_; }
+  const ConsoleState& state() const { return state_; }
+  Display& display() { return display_; }
+  ByteSink& out() { return out_; }
+
+  // Blanks the whole screen on the display (nothing goes to the stream),
+  // homes the cursor and hides it.
+  void clearScreen();
+
+  // Printed items obey the fit rule: an item longer than the room left on
+  // the row starts a new row first, unless it already stands at column 1.
+  void printText(std::string_view text);
+  void printTextLine(std::string_view text);
+  void printNumber(float value);  // formatSingle, then one blank
+  void printNumberLine(float value);
+  void lineEnd();
+
+  // Without the fit rule, for the prompts and messages of the input.
+  void writeChar(unsigned char byte);
+  void writeText(std::string_view text);
+
+  // The screen alone, whatever the output mode: what the line editor shows
+  // of an answer while it is typed. Nothing goes to the printer.
+  void screenWriteChar(unsigned char byte);
+  void screenLineEnd(bool echoToPrinter);
+
+  // The finished answer, once: to the stream in the stream mode, and to the
+  // printer while its echo is on (the screen already shows it as typed).
+  void commitAnswer(std::string_view answer);
+
+  // The visible cursor: the cursor, or the last column while a wrap is pending.
+  int visibleColumn() const;
+
+  // Sends what is buffered to the display and the stream.
+  void flush();
+
+ private:
+  void printItem(std::string_view item);
+  void makeRoomFor(std::size_t length);
+
+  ConsoleState state_;
+  Display& display_;
+  ByteSink& out_;
+  ByteSink& printer_;
+};
+
+}  // namespace zepra

@@ -1,0 +1,45 @@
+#pragma once
+// The texts of one edition: constant tables that the dialogue only reads.
+// Every text is a byte string in the edition's code page, without line ends
+// or control characters; how it is printed decides where lines end.
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "calc/search.h"
+#include "calc/step_gate.h"
+
+namespace zepra {
+
+enum class Edition { English, Russian };
+
+struct BannerLineText {
+  std::string_view text;
+  StepLine line;  // the step that prints it
+};
+
+struct ReportLineText {
+  ReportItem item;
+  std::string_view label;
+  std::optional<std::string_view> unit;  // absent for the three counts
+  StepLine line;                         // the step that prints the row
+};
+
+struct EditionTexts {
+  Edition edition;
+  std::span<const BannerLineText> bannerLines;
+  std::string_view inductancePrompt;
+  std::string_view wireDiameterPrompt;
+  std::string_view formDiameterPrompt;
+  std::string_view progressWord;
+  std::string_view progressDot;
+  std::string_view turnLimitMessage;
+  std::span<const ReportLineText> reportLines;
+};
+
+// Each program links exactly one of these.
+const EditionTexts& englishTexts();
+const EditionTexts& russianTexts();
+
+}  // namespace zepra

@@ -1,0 +1,40 @@
+#include "console/fd_stream.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace zepra {
+
+void FdSink::write(std::string_view bytes) {
+  buffer_.append(bytes);
+  if (buffer_.size() >= 1 << 16) flush();
+}
+
+void FdSink::flush() {
+  std::size_t sent = 0;
+  while (sent < buffer_.size()) {
+    const ssize_t n = ::write(fd_, buffer_.data() + sent, buffer_.size() - sent);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    sent += static_cast<std::size_t>(n);
+  }
+  buffer_.clear();
+}
+
+std::optional<unsigned char> FdSource::read() {
+  while (next_ == size_) {
+    if (ended_) return std::nullopt;
+    const ssize_t n = ::read(fd_, block_, sizeof block_);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ended_ = true;
+      return std::nullopt;
+    }
+    next_ = 0;
+    size_ = static_cast<std::size_t>(n);
+  }
+  return block_[next_++];
+}
+
+}  // namespace zepra

@@ -1,0 +1,38 @@
+#include "console/program.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "calc/arithmetic_mode.h"
+#include "console/console_writer.h"
+#include "console/dialogue.h"
+#include "console/display.h"
+#include "console/fd_stream.h"
+#include "console/keyboard.h"
+#include "console/redirected_answers.h"
+
+namespace zepra {
+
+int runProgram(const EditionTexts& texts) {
+  setArithmeticMode();
+
+  const bool inputRedirected = ::isatty(STDIN_FILENO) == 0;
+  const bool outputRedirected = ::isatty(STDOUT_FILENO) == 0;
+
+  NoDisplay display;
+  FdSink out(STDOUT_FILENO);
+  FdSource in(STDIN_FILENO);
+  NullSink printer;
+  ConsoleWriter writer(outputRedirected ? OutputMode::stream : OutputMode::screen, display, out,
+                       printer);
+  RedirectedAnswers answers(in, writer);
+  NoKeyboard keyboard;
+  StepGate gate;
+  Console console{writer, answers, keyboard, gate, inputRedirected, outputRedirected};
+  const int code = runDialogue(texts, console);
+  out.flush();
+  return code;
+}
+
+}  // namespace zepra

@@ -1,0 +1,74 @@
+#include "console/run_end.h"
+
+#include <cstdio>
+
+#include "console/console_writer.h"
+#include "console/keyboard.h"
+
+namespace zepra {
+
+std::string_view faultMessage(FaultKind kind) {
+  return kind == FaultKind::DivisionByZero ? message::kDivisionByZero : message::kOverflow;
+}
+
+std::string failureRow(std::string_view message, StepLine line, std::uint8_t place) {
+  char location[16];
+  std::snprintf(location, sizeof location, "%04X:%04X", 0x1000U + line, place * 16U);
+  std::string row(message);
+  row += " in line ";
+  row += std::to_string(line);
+  row += " of module ZEPRA    at address ";
+  row += location;
+  return row;
+}
+
+void ReportTarget::write(std::string_view text) const {
+  if (outputRedirected) {
+    writer.out().write(text);
+  } else {
+    writer.display().writePlain(text);
+  }
+  writer.flush();
+}
+
+EndCondition reportFailure(const ReportTarget& target, std::string_view message, StepLine line,
+                           std::uint8_t place) {
+  target.write("\r\n" + failureRow(message, line, place) + "\r\n");
+  return {Ending::failure, message};
+}
+
+void raiseFailure(const ReportTarget& target, std::string_view message, StepLine line,
+                  std::uint8_t place) {
+  throw RunStopped{reportFailure(target, message, line, place)};
+}
+
+void breakNow(const ReportTarget& target, Keyboard& keyboard) {
+  keyboard.discardTypeahead();
+  target.write(message::kBreak);
+  throw RunStopped{{Ending::breakEnd, message::kBreak}};
+}
+
+namespace {
+
+// A fixed pause before the key wait: 200 x 1000 idle turns, not a timed
+// interval. The volatile counter keeps the compiler from removing the loop.
+void idlePause() {
+  volatile unsigned turns = 0;
+  for (unsigned outer = 0; outer < 200; ++outer)
+    for (unsigned inner = 0; inner < 1000; ++inner) turns = turns + 1;
+}
+
+}  // namespace
+
+void endProgram(const ReportTarget& target, Keyboard& keyboard, const EndCondition& condition,
+                bool inputRedirected) {
+  if (condition.ending != Ending::normalEnd && !inputRedirected && !target.outputRedirected) {
+    target.write("\r\nHit any key to return to system");
+    idlePause();
+    keyboard.discardTypeahead();
+    keyboard.waitForKey();
+    target.write("\r\n");
+  }
+}
+
+}  // namespace zepra

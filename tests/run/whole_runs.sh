@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Whole runs with redirected input and output: each cases/NAME.in is fed to the
+# program on standard input and its standard output must equal cases/NAME.out
+# byte for byte, with exit code 0. Input files may use any line ends.
+set -u
+program=$1
+cd "$(dirname "$0")/cases"
+failed=0
+for input in *.in; do
+  name=${input%.in}
+  actual=$(mktemp)
+  "$program" <"$input" >"$actual" 2>/dev/null
+  code=$?
+  if [ "$code" -ne 0 ]; then
+    echo "FAIL $name: exit code $code"
+    failed=1
+  elif ! cmp -s "$actual" "$name.out"; then
+    echo "FAIL $name: output differs"
+    diff <(sed -n l "$name.out") <(sed -n l "$actual") | head -20
+    failed=1
+  else
+    echo "ok   $name"
+  fi
+  rm -f "$actual"
+done
+exit $failed
