@@ -1,0 +1,44 @@
+// A plain, slow, unsigned arbitrary-precision integer for the exact test
+// references. Written for obviousness, not speed: schoolbook multiplication
+// and shift-and-subtract division.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zepra::test {
+
+// Little-endian 32-bit limbs without high zero limbs; zero has no limbs.
+struct BigInt {
+  std::vector<std::uint32_t> limbs;
+};
+
+BigInt bigFromU64(std::uint64_t value);
+BigInt bigPower(std::uint32_t base, int exponent);  // base^exponent, exponent >= 0
+BigInt bigFromDecimal(const std::string& digits);    // digits '0'..'9' only
+
+bool isZero(const BigInt& value);
+int bitLength(const BigInt& value);  // 0 for zero
+bool testBit(const BigInt& value, int bit);
+bool anyBitBelow(const BigInt& value, int bitCount);  // any of bits 0..bitCount-1 set
+std::uint64_t low64(const BigInt& value);
+
+BigInt operator+(const BigInt& a, const BigInt& b);
+BigInt operator-(const BigInt& a, const BigInt& b);  // requires a >= b
+BigInt operator*(const BigInt& a, const BigInt& b);
+BigInt operator<<(const BigInt& value, int shift);
+BigInt operator>>(const BigInt& value, int shift);
+std::strong_ordering operator<=>(const BigInt& a, const BigInt& b);
+bool operator==(const BigInt& a, const BigInt& b);
+
+struct BigDivision {
+  BigInt quotient;
+  BigInt remainder;
+};
+BigDivision divide(const BigInt& numerator, const BigInt& denominator);  // denominator != 0
+
+std::string toDecimal(const BigInt& value);  // "0" for zero
+
+}  // namespace zepra::test
