@@ -1,0 +1,357 @@
+#include "calc/soft_extended.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
+namespace zepra::soft {
+namespace {
+
+// GCC and Clang provide a 128-bit integer on every 64-bit target.
+__extension__ typedef unsigned __int128 Uint128;
+
+constexpr std::uint16_t kSignBit = 0x8000;
+constexpr std::uint16_t kExponentMask = 0x7FFF;
+constexpr int kExponentBias = 16383;
+constexpr int kMaxExponentField = 0x7FFF;     // infinities and NaNs
+constexpr std::uint64_t kLeadingBit = std::uint64_t{1} << 63;
+constexpr std::uint64_t kDefaultNanSignificand = 0xC000000000000000;
+
+// The three binary formats that results are rounded to: p significant bits,
+// exponents of the leading bit from minExponent (smallest normal) to
+// maxExponent.
+struct Precision {
+  int bits;
+  int minExponent;
+  int maxExponent;
+};
+constexpr Precision kExtended{64, -16382, 16383};
+constexpr Precision kDouble{53, -1022, 1023};
+constexpr Precision kSingle{24, -126, 127};
+
+enum class Kind : std::uint8_t { zero, finite, infinity, notNumber };
+
+// A decoded operand: for Kind::finite its value is
+// (-1)^negative * significand * 2^exponent (significand not zero, not
+// necessarily normalized: subnormals have fewer than 64 bits).
+struct Unpacked {
+  Kind kind;
+  bool negative;
+  std::uint64_t significand;
+  int exponent;
+};
+
+Unpacked unpack(Float80 x) {
+  const bool negative = (x.signExponent & kSignBit) != 0;
+  const int field = x.signExponent & kExponentMask;
+  const std::uint64_t m = x.significand;
+  if (field == kMaxExponentField) {
+    return {m == kLeadingBit ? Kind::infinity : Kind::notNumber, negative, m, 0};
+  }
+  if (field == 0) {
+    if (m == 0) return {Kind::zero, negative, 0, 0};
+    // Subnormals and pseudo-subnormals share the scale of exponent field 1.
+    return {Kind::finite, negative, m, 1 - kExponentBias - 63};
+  }
+  if ((m & kLeadingBit) == 0) return {Kind::notNumber, negative, m, 0};  // unnormal
+  return {Kind::finite, negative, m, field - kExponentBias - 63};
+}
+
+Float80 pack(bool negative, int field, std::uint64_t significand) {
+  const auto sign = static_cast<std::uint16_t>(negative ? kSignBit : 0);
+  return {significand, static_cast<std::uint16_t>(sign | static_cast<std::uint16_t>(field))};
+}
+
+Float80 signedZero(bool negative) { return pack(negative, 0, 0); }
+Float80 infinity(bool negative) { return pack(negative, kMaxExponentField, kLeadingBit); }
+Float80 defaultNan() { return pack(true, kMaxExponentField, kDefaultNanSignificand); }
+
+Result invalidResult() { return {defaultNan(), kInvalid}; }
+
+int bitLength(Uint128 m) {
+  const auto high = static_cast<std::uint64_t>(m >> 64);
+  if (high != 0) return 128 - std::countl_zero(high);
+  return 64 - std::countl_zero(static_cast<std::uint64_t>(m));
+}
+
+// m shifted right by `shift` bits, with every bit shifted out ORed into bit 0
+// ("jamming"). Rounding the jammed value at a position at least two bits above
+// bit 0 gives the same result as rounding the exact value: the jammed bit keeps
+// it off every halfway point and on the same side of it.
+Uint128 shiftRightJam(Uint128 m, int shift) {
+  if (shift <= 0) return m;
+  if (shift >= 128) return m != 0 ? 1 : 0;
+  const Uint128 lost = m & ((Uint128{1} << shift) - 1);
+  return (m >> shift) | (lost != 0 ? 1 : 0);
+}
+
+// A value rounded to a Precision: significand * 2^quantumExponent, with
+// significand < 2^bits; below 2^(bits - 1) only for subnormals and zero.
+struct Rounded {
+  std::uint64_t significand;
+  int quantumExponent;
+  bool overflow;
+};
+
+// Rounds m * 2^exponent (m not zero, possibly jammed below the rounding
+// position) to nearest-even at precision p.
+Rounded roundTo(Uint128 m, int exponent, Precision p) {
+  const int leadingExponent = exponent + bitLength(m) - 1;
+  int quantumExponent = std::max(leadingExponent, p.minExponent) - (p.bits - 1);
+  const int shift = quantumExponent - exponent;
+  Uint128 kept = 0;
+  if (shift <= 0) {
+    kept = m << -shift;  // exact: fewer significant bits than p
+  } else if (shift <= 128) {
+    kept = shift == 128 ? 0 : m >> shift;
+    const Uint128 rest = shift == 128 ? m : m & ((Uint128{1} << shift) - 1);
+    const Uint128 half = Uint128{1} << (shift - 1);
+    if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
+  }  // else m < 2^128 lies below half a quantum and rounds to zero
+  if (kept == Uint128{1} << p.bits) {
+    kept >>= 1;
+    ++quantumExponent;
+  }
+  const bool overflow = quantumExponent + p.bits - 1 > p.maxExponent;
+  return {static_cast<std::uint64_t>(kept), quantumExponent, overflow};
+}
+
+// The extended result nearest to (-1)^negative * m * 2^exponent.
+Result roundToExtended(bool negative, Uint128 m, int exponent) {
+  if (m == 0) return {signedZero(negative), kNoFault};
+  const Rounded r = roundTo(m, exponent, kExtended);
+  if (r.overflow) return {infinity(negative), kOverflow};
+  if (r.significand == 0) return {signedZero(negative), kNoFault};
+  if ((r.significand & kLeadingBit) == 0) {
+    return {pack(negative, 0, r.significand), kNoFault};  // subnormal
+  }
+  const int field = r.quantumExponent + 63 + kExponentBias;
+  return {pack(negative, field, r.significand), kNoFault};
+}
+
+bool isArithmeticOperand(const Unpacked& u) {
+  return u.kind == Kind::zero || u.kind == Kind::finite;
+}
+
+// |a| compared with |b| for two finite operands.
+int compareMagnitude(const Unpacked& a, const Unpacked& b) {
+  const int lengthA = bitLength(a.significand);
+  const int lengthB = bitLength(b.significand);
+  const int leadingA = a.exponent + lengthA - 1;
+  const int leadingB = b.exponent + lengthB - 1;
+  if (leadingA != leadingB) return leadingA < leadingB ? -1 : 1;
+  // Same leading exponent: align both significands to bit 63.
+  const std::uint64_t alignedA = a.significand << (64 - lengthA);
+  const std::uint64_t alignedB = b.significand << (64 - lengthB);
+  if (alignedA == alignedB) return 0;
+  return alignedA < alignedB ? -1 : 1;
+}
+
+Result addUnpacked(Unpacked a, Unpacked b) {
+  if (!isArithmeticOperand(a) || !isArithmeticOperand(b)) return invalidResult();
+  if (a.kind == Kind::zero && b.kind == Kind::zero) {
+    return {signedZero(a.negative && b.negative), kNoFault};
+  }
+  if (b.kind == Kind::zero) return roundToExtended(a.negative, a.significand, a.exponent);
+  if (a.kind == Kind::zero) return roundToExtended(b.negative, b.significand, b.exponent);
+
+  if (compareMagnitude(a, b) < 0) std::swap(a, b);
+  // Both significands start at bit 126 of a 128-bit word (one bit of room for
+  // the carry) with 62 or more bits below them, so an alignment shift of up to
+  // 62 loses nothing; beyond that the sum keeps its leading bit at 125 or
+  // above and the jammed bit stays far below the rounding position.
+  const int lengthA = bitLength(a.significand);
+  const int lengthB = bitLength(b.significand);
+  const Uint128 wideA = Uint128{a.significand} << (127 - lengthA);
+  const int exponent = a.exponent - (127 - lengthA);
+  const int exponentB = b.exponent - (127 - lengthB);
+  const Uint128 wideB =
+      shiftRightJam(Uint128{b.significand} << (127 - lengthB), exponent - exponentB);
+  if (a.negative == b.negative) return roundToExtended(a.negative, wideA + wideB, exponent);
+  if (wideA == wideB) return {signedZero(false), kNoFault};
+  return roundToExtended(a.negative, wideA - wideB, exponent);
+}
+
+}  // namespace
+
+Float80 fromSingle(float x) {
+  const auto bits = std::bit_cast<std::uint32_t>(x);
+  const bool negative = (bits >> 31) != 0;
+  const int field = static_cast<int>((bits >> 23) & 0xFF);
+  const std::uint32_t fraction = bits & 0x7FFFFF;
+  if (field == 0xFF) {
+    return pack(negative, kMaxExponentField, kLeadingBit | (std::uint64_t{fraction} << 40));
+  }
+  if (field == 0 && fraction == 0) return signedZero(negative);
+  // Value: m * 2^(field - 150) with m of 24 bits, or fraction * 2^-149.
+  const std::uint64_t m = field == 0 ? fraction : (fraction | 0x800000u);
+  const int exponent = field == 0 ? -149 : field - 150;
+  return roundToExtended(negative, m, exponent).value;  // exact
+}
+
+Result add(Float80 a, Float80 b) { return addUnpacked(unpack(a), unpack(b)); }
+
+Result sub(Float80 a, Float80 b) {
+  Unpacked negatedB = unpack(b);
+  negatedB.negative = !negatedB.negative;
+  return addUnpacked(unpack(a), negatedB);
+}
+
+Result mul(Float80 a, Float80 b) {
+  const Unpacked ua = unpack(a);
+  const Unpacked ub = unpack(b);
+  if (!isArithmeticOperand(ua) || !isArithmeticOperand(ub)) return invalidResult();
+  const bool negative = ua.negative != ub.negative;
+  if (ua.kind == Kind::zero || ub.kind == Kind::zero) return {signedZero(negative), kNoFault};
+  // The product of two 64-bit significands is exact in 128 bits.
+  const Uint128 product = Uint128{ua.significand} * ub.significand;
+  return roundToExtended(negative, product, ua.exponent + ub.exponent);
+}
+
+Result div(Float80 a, Float80 b) {
+  const Unpacked ua = unpack(a);
+  const Unpacked ub = unpack(b);
+  if (!isArithmeticOperand(ua) || !isArithmeticOperand(ub)) return invalidResult();
+  const bool negative = ua.negative != ub.negative;
+  if (ub.kind == Kind::zero) {
+    if (ua.kind == Kind::zero) return invalidResult();
+    return {infinity(negative), kDivisionByZero};
+  }
+  if (ua.kind == Kind::zero) return {signedZero(negative), kNoFault};
+
+  // With both significands normalized to bit 63, the dividend placed at bit
+  // 126 gives a first quotient digit q1 in (2^62, 2^64); one more 64-bit digit
+  // q2 from the remainder makes a quotient of 127 or 128 bits, and the final
+  // remainder is jammed into bit 0.
+  const int shiftA = std::countl_zero(ua.significand);
+  const int shiftB = std::countl_zero(ub.significand);
+  const std::uint64_t divisor = ub.significand << shiftB;
+  const Uint128 dividend = Uint128{ua.significand << shiftA} << 63;
+  const Uint128 q1 = dividend / divisor;
+  const Uint128 r1 = dividend % divisor;
+  const Uint128 q2 = (r1 << 64) / divisor;
+  const Uint128 r2 = (r1 << 64) % divisor;
+  const Uint128 quotient = (q1 << 64) | q2 | (r2 != 0 ? 1 : 0);
+  const int exponent = (ua.exponent - shiftA) - (ub.exponent - shiftB) - 127;
+  return roundToExtended(negative, quotient, exponent);
+}
+
+SingleResult toSingle(Float80 x) {
+  const Unpacked u = unpack(x);
+  const std::uint32_t sign = u.negative ? 0x80000000u : 0;
+  switch (u.kind) {
+    case Kind::zero:
+      return {std::bit_cast<float>(sign), false};
+    case Kind::infinity:
+      return {std::bit_cast<float>(sign | 0x7F800000u), false};
+    case Kind::notNumber:
+      return {std::bit_cast<float>(sign | 0x7FC00000u), false};
+    case Kind::finite:
+      break;
+  }
+  const Rounded r = roundTo(u.significand, u.exponent, kSingle);
+  if (r.overflow) return {std::bit_cast<float>(sign | 0x7F800000u), true};
+  // A normal result has significand in [2^23, 2^24): its exponent field is
+  // quantumExponent + 23 + 127, and the leading bit is implicit. A subnormal
+  // has quantumExponent -149 and exponent field 0; one that rounded up to
+  // 2^23 lands exactly on the smallest normal by the same formula.
+  std::uint32_t bits = sign;
+  if (r.significand >= 0x800000u) {
+    const auto field = static_cast<std::uint32_t>(r.quantumExponent + 150);
+    bits |= (field << 23) | (static_cast<std::uint32_t>(r.significand) & 0x7FFFFFu);
+  } else {
+    bits |= static_cast<std::uint32_t>(r.significand);
+  }
+  return {std::bit_cast<float>(bits), false};
+}
+
+double toDouble(Float80 x) {
+  const Unpacked u = unpack(x);
+  const std::uint64_t sign = u.negative ? std::uint64_t{1} << 63 : 0;
+  constexpr std::uint64_t kInfinityBits = 0x7FF0000000000000;
+  switch (u.kind) {
+    case Kind::zero:
+      return std::bit_cast<double>(sign);
+    case Kind::infinity:
+      return std::bit_cast<double>(sign | kInfinityBits);
+    case Kind::notNumber:
+      return std::bit_cast<double>(sign | 0x7FF8000000000000);
+    case Kind::finite:
+      break;
+  }
+  const Rounded r = roundTo(u.significand, u.exponent, kDouble);
+  if (r.overflow) return std::bit_cast<double>(sign | kInfinityBits);
+  constexpr std::uint64_t kImplicitBit = std::uint64_t{1} << 52;
+  std::uint64_t bits = sign;
+  if (r.significand >= kImplicitBit) {
+    const auto field = static_cast<std::uint64_t>(r.quantumExponent + 52 + 1023);
+    bits |= (field << 52) | (r.significand & (kImplicitBit - 1));
+  } else {
+    bits |= r.significand;
+  }
+  return std::bit_cast<double>(bits);
+}
+
+Float80 floorWhole(Float80 x) {
+  const Unpacked u = unpack(x);
+  if (u.kind != Kind::finite || u.exponent >= 0) return x;  // already whole
+  const int fractionBits = -u.exponent;
+  if (fractionBits >= 64 || (u.significand >> fractionBits) == 0) {
+    // 0 < |x| < 1
+    return u.negative ? pack(true, kExponentBias, kLeadingBit) : signedZero(false);
+  }
+  // |x| >= 1, so x is normal with its leading bit at 63.
+  const std::uint64_t fractionMask = (std::uint64_t{1} << fractionBits) - 1;
+  const std::uint64_t whole = u.significand & ~fractionMask;
+  if (whole == u.significand || !u.negative) return pack(u.negative, x.signExponent & kExponentMask, whole);
+  // Negative with a fraction: one more in magnitude, which may carry out.
+  const Uint128 next = Uint128{whole} + (Uint128{1} << fractionBits);
+  return roundToExtended(true, next, u.exponent).value;  // exact
+}
+
+WholeResult roundToWhole(Float80 x) {
+  constexpr WholeResult kInvalidWhole{-32768, true};
+  const Unpacked u = unpack(x);
+  if (u.kind == Kind::zero) return {0, false};
+  if (u.kind != Kind::finite) return kInvalidWhole;
+  // |x| >= 2^16 is out of range whatever the rounding; below it the value has
+  // at least 48 fraction bits, so the shift below is positive.
+  if (u.exponent + bitLength(u.significand) - 1 >= 16) return kInvalidWhole;
+  const int shift = -u.exponent;
+  std::uint64_t magnitude = 0;
+  if (shift <= 64) {
+    magnitude = shift == 64 ? 0 : u.significand >> shift;
+    const std::uint64_t rest =
+        shift == 64 ? u.significand : u.significand & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (magnitude & 1) != 0)) ++magnitude;
+  }  // else |x| < 2^-1 rounds to zero
+  if (magnitude > (u.negative ? 32768u : 32767u)) return kInvalidWhole;
+  const auto signedValue =
+      u.negative ? -static_cast<std::int32_t>(magnitude) : static_cast<std::int32_t>(magnitude);
+  return {static_cast<std::int16_t>(signedValue), false};
+}
+
+int compare(Float80 a, Float80 b) {
+  const Unpacked ua = unpack(a);
+  const Unpacked ub = unpack(b);
+  if (ua.kind == Kind::notNumber || ub.kind == Kind::notNumber) return 0;
+  if (ua.kind == Kind::zero && ub.kind == Kind::zero) return 0;
+  // Signed order: a negative value (non-zero) lies below every zero and
+  // positive value, and so on.
+  const auto signOf = [](const Unpacked& u) { return u.kind == Kind::zero ? 0 : (u.negative ? -1 : 1); };
+  const int signA = signOf(ua);
+  const int signB = signOf(ub);
+  if (signA != signB) return signA < signB ? -1 : 1;
+  int magnitudeOrder = 0;
+  if (ua.kind == Kind::infinity || ub.kind == Kind::infinity) {
+    magnitudeOrder = (ua.kind == Kind::infinity) - (ub.kind == Kind::infinity);
+  } else {
+    magnitudeOrder = compareMagnitude(ua, ub);
+  }
+  return signA < 0 ? -magnitudeOrder : magnitudeOrder;
+}
+
+bool isZero(Float80 x) { return (x.signExponent & kExponentMask) == 0 && x.significand == 0; }
+
+}  // namespace zepra::soft
