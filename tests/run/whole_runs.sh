@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Whole runs with redirected input and output: each cases/NAME.in is fed to the
-# program on standard input and its standard output must equal cases/NAME.out
+# program (zepra-ru for names that begin with ru_, zepra otherwise) on standard input and its standard output must equal cases/NAME.out
 # byte for byte, with exit code 0. Input files may use any line ends.
 set -u
-program=$1
+programs=$1
 cd "$(dirname "$0")/cases"
 failed=0
 for input in *.in; do
   name=${input%.in}
+  case $name in
+    ru_*) program=$programs/zepra-ru ;;
+    *) program=$programs/zepra ;;
+  esac
   actual=$(mktemp)
   "$program" <"$input" >"$actual" 2>/dev/null
   code=$?
