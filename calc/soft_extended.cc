@@ -147,7 +147,7 @@ int compareMagnitude(const Unpacked& a, const Unpacked& b) {
   return alignedA < alignedB ? -1 : 1;
 }
 
-Result addUnpacked(Unpacked a, Unpacked b) {
+Result addUnpacked(const Unpacked& a, const Unpacked& b) {
   if (!isArithmeticOperand(a) || !isArithmeticOperand(b)) return invalidResult();
   if (a.kind == Kind::zero && b.kind == Kind::zero) {
     return {signedZero(a.negative && b.negative), kNoFault};
@@ -155,21 +155,27 @@ Result addUnpacked(Unpacked a, Unpacked b) {
   if (b.kind == Kind::zero) return roundToExtended(a.negative, a.significand, a.exponent);
   if (a.kind == Kind::zero) return roundToExtended(b.negative, b.significand, b.exponent);
 
-  if (compareMagnitude(a, b) < 0) std::swap(a, b);
-  // Both significands start at bit 126 of a 128-bit word (one bit of room for
-  // the carry) with 62 or more bits below them, so an alignment shift of up to
-  // 62 loses nothing; beyond that the sum keeps its leading bit at 125 or
-  // above and the jammed bit stays far below the rounding position.
+  // Both significands are placed at bit 126 of a 128-bit word (one bit of
+  // room for the carry) with 62 or more bits below them, so an alignment shift
+  // of up to 62 loses nothing; beyond that the sum keeps its leading bit at
+  // 125 or above and the jammed bit stays far below the rounding position.
   const int lengthA = bitLength(a.significand);
   const int lengthB = bitLength(b.significand);
-  const Uint128 wideA = Uint128{a.significand} << (127 - lengthA);
-  const int exponent = a.exponent - (127 - lengthA);
-  const int exponentB = b.exponent - (127 - lengthB);
-  const Uint128 wideB =
-      shiftRightJam(Uint128{b.significand} << (127 - lengthB), exponent - exponentB);
-  if (a.negative == b.negative) return roundToExtended(a.negative, wideA + wideB, exponent);
+  Uint128 wideA = Uint128{a.significand} << (127 - lengthA);
+  Uint128 wideB = Uint128{b.significand} << (127 - lengthB);
+  int exponentA = a.exponent - (127 - lengthA);
+  int exponentB = b.exponent - (127 - lengthB);
+  bool negative = a.negative;  // the sign of the larger magnitude
+  if (exponentA < exponentB || (exponentA == exponentB && wideA < wideB)) {
+    std::swap(wideA, wideB);
+    std::swap(exponentA, exponentB);
+    negative = b.negative;
+  }
+  const bool sameSign = a.negative == b.negative;
+  wideB = shiftRightJam(wideB, exponentA - exponentB);
+  if (sameSign) return roundToExtended(negative, wideA + wideB, exponentA);
   if (wideA == wideB) return {signedZero(false), kNoFault};
-  return roundToExtended(a.negative, wideA - wideB, exponent);
+  return roundToExtended(negative, wideA - wideB, exponentA);
 }
 
 }  // namespace
