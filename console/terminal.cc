@@ -108,7 +108,14 @@ GlyphBytes singleByte(char byte) {
   return glyph;
 }
 
+// Whether a converted glyph is safe to send: no C0 control or DEL, and as a
+// single byte no C1 control (80-9F), which 8-bit terminals act on (xterm
+// outside UTF-8, the Linux console's 9B as CSI).
 bool isControlFree(std::string_view bytes) {
+  if (bytes.size() == 1) {
+    const auto b = static_cast<unsigned char>(bytes[0]);
+    if (b >= 0x80 && b <= 0x9F) return false;
+  }
   return std::none_of(bytes.begin(), bytes.end(), [](char c) {
     const auto b = static_cast<unsigned char>(c);
     return b < 0x20 || b == 0x7F;

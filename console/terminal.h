@@ -45,7 +45,8 @@ using GlyphEncoding = std::array<GlyphBytes, 256>;
 // when the set has it (the box drawing characters exist in CP437, the
 // Cyrillic letters in KOI8-R, ISO-8859-5, CP1251, CP866 ...); a glyph the
 // set lacks, or a conversion that would produce a control byte or an escape
-// sequence, is sent as "?". Without iconv for the set, ASCII is assumed.
+// sequence, or a single byte in 80-9F (a C1 control to 8-bit terminals), is
+// sent as "?". Without iconv for the set, ASCII is assumed.
 GlyphEncoding makeGlyphEncoding(CodePage page, std::string_view charset);
 
 // Whether a character set name means UTF-8 ("UTF-8", "utf8" ...).
