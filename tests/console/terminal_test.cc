@@ -81,6 +81,19 @@ void clearScreen(Terminal& terminal) {
   terminal.hideCursor();
 }
 
+// A terminal on a pty of its own, its screen cleared and the bytes of the
+// clear already read.
+struct ClearedTerminal {
+  ClearedTerminal(int width, int rows, bool linuxConsole = false)
+      : pty(width, rows), terminal(pty.slave(), false, utf8Setup(linuxConsole)) {
+    clearScreen(terminal);
+    terminal.flush();
+    pty.drain();
+  }
+  Pty pty;
+  Terminal terminal;
+};
+
 TEST(Terminal, SizeComesFromThePtyAndIsClampedForTheLayout) {
   const struct {
     int width, rows, expectedWidth, expectedRows;
@@ -124,11 +137,9 @@ TEST(Terminal, NothingIsSentBeforeFlushAndFlushSendsTheClear) {
 }
 
 TEST(Terminal, RunsOfGlyphsCostOneCursorMoveAtMost) {
-  Pty pty(80, 25);
-  Terminal terminal(pty.slave(), false, utf8Setup());
-  clearScreen(terminal);
-  terminal.flush();
-  pty.drain();
+  ClearedTerminal cleared(80, 25);
+  Pty& pty = cleared.pty;
+  Terminal& terminal = cleared.terminal;
 
   terminal.putCells(9, 1, "calculating");
   terminal.placeCursor(9, 12);
@@ -147,11 +158,9 @@ TEST(Terminal, RunsOfGlyphsCostOneCursorMoveAtMost) {
 }
 
 TEST(Terminal, TheBottomRightCellIsWrittenWithoutWrapOrScroll) {
-  Pty pty(80, 25);
-  Terminal terminal(pty.slave(), false, utf8Setup());
-  clearScreen(terminal);
-  terminal.flush();
-  pty.drain();
+  ClearedTerminal cleared(80, 25);
+  Pty& pty = cleared.pty;
+  Terminal& terminal = cleared.terminal;
 
   terminal.putCells(24, 1, std::string(80, 'x'));  // the cursor stays in column 80
   terminal.putCells(25, 80, "z");
@@ -182,11 +191,9 @@ TEST(Terminal, ScrollingTheWindowIsOneIndexAtItsBottomRow) {
 }
 
 TEST(Terminal, ClearRowsPicksTheShortestErase) {
-  Pty pty(80, 25);
-  Terminal terminal(pty.slave(), false, utf8Setup());
-  clearScreen(terminal);
-  terminal.flush();
-  pty.drain();
+  ClearedTerminal cleared(80, 25);
+  Pty& pty = cleared.pty;
+  Terminal& terminal = cleared.terminal;
   terminal.clearRows(1, 25);
   terminal.clearRows(7, 8);
   terminal.clearRows(0, 99);  // clamped to the screen
@@ -270,11 +277,9 @@ TEST(Terminal, CursorIsShownByFlushWhereAndHowItWasAskedFor) {
       {true, "\x1b[?2c", "\x1b[?4c", "\x1b[?0c"},
   };
   for (const auto& c : cases) {
-    Pty pty(80, 25);
-    Terminal terminal(pty.slave(), false, utf8Setup(c.linuxConsole));
-    clearScreen(terminal);
-    terminal.flush();
-    pty.drain();
+    ClearedTerminal cleared(80, 25, c.linuxConsole);
+    Pty& pty = cleared.pty;
+    Terminal& terminal = cleared.terminal;
 
     terminal.showCursor(CursorShape::underline);
     terminal.placeCursor(5, 34);
@@ -327,11 +332,9 @@ TEST(Terminal, WithoutDrawingNothingIsChangedAndPlainTextPassesThrough) {
 }
 
 TEST(Terminal, WritePlainUsesTheWholeScreenFromTheVisibleCursor) {
-  Pty pty(80, 25);
-  Terminal terminal(pty.slave(), false, utf8Setup());
-  clearScreen(terminal);
-  terminal.flush();
-  pty.drain();
+  ClearedTerminal cleared(80, 25);
+  Pty& pty = cleared.pty;
+  Terminal& terminal = cleared.terminal;
 
   terminal.placeCursor(9, 13);
   terminal.writePlain("*Break*");
