@@ -36,8 +36,6 @@ bool sameBits(Float80 a, Float80 b) {
   return a.significand == b.significand && a.signExponent == b.signExponent;
 }
 
-bool sameResult(Result a, Result b) { return sameBits(a.value, b.value) && a.faults == b.faults; }
-
 std::uint32_t bitsOf(float x) { return std::bit_cast<std::uint32_t>(x); }
 std::uint64_t bitsOf(double x) { return std::bit_cast<std::uint64_t>(x); }
 
@@ -480,6 +478,85 @@ float randomSingle(OperandSource& s) {
   }
 }
 
+// --- Properties that hold on every processor, checked with the processor's
+// single and double arithmetic, which are IEEE formats everywhere.
+
+// The product of two singles has at most 48 significant bits: it is exact in
+// the extended format and in double, and dividing it by one factor gives the
+// other back exactly.
+TEST(SoftExtendedProperties, ProductsOfSinglesAreExactAndDivideBack) {
+  OperandSource s{std::mt19937_64{11}, {}};
+  int failures = 0;
+  for (int i = 0; i < 200000 * kSweepScale && failures < 10; ++i) {
+    const float a = randomSingle(s);
+    const float b = randomSingle(s);
+    const Result product = mul(fromSingle(a), fromSingle(b));
+    const double exact = static_cast<double>(a) * static_cast<double>(b);
+    const bool productAgrees =
+        product.faults == kNoFault && bitsOf(toDouble(product.value)) == bitsOf(exact);
+    const bool quotientAgrees = b == 0.0f || exact == 0.0 ||
+                                sameBits(div(product.value, fromSingle(b)).value, fromSingle(a));
+    if (!productAgrees || !quotientAgrees) {
+      ++failures;
+      ADD_FAILURE() << std::hexfloat << a << " * " << b;
+    }
+  }
+}
+
+// Two singles whose exponents lie at most 28 apart have a sum of at most 53
+// significant bits, exact in double as in the extended format.
+TEST(SoftExtendedProperties, CloseSumsOfSinglesAreExact) {
+  OperandSource s{std::mt19937_64{12}, {}};
+  int failures = 0;
+  for (int i = 0; i < 200000 * kSweepScale && failures < 10; ++i) {
+    const float a = randomSingle(s);
+    const float b = randomSingle(s);
+    int exponentA = 0;
+    int exponentB = 0;
+    std::frexp(a, &exponentA);
+    std::frexp(b, &exponentB);
+    if (std::abs(exponentA - exponentB) > 28) continue;
+    const double exact = static_cast<double>(a) + static_cast<double>(b);
+    const double difference = static_cast<double>(a) - static_cast<double>(b);
+    const bool agrees = bitsOf(toDouble(add(fromSingle(a), fromSingle(b)).value)) == bitsOf(exact) &&
+                        bitsOf(toDouble(sub(fromSingle(a), fromSingle(b)).value)) ==
+                            bitsOf(difference);
+    if (!agrees) {
+      ++failures;
+      ADD_FAILURE() << std::hexfloat << a << " +- " << b;
+    }
+  }
+}
+
+// Every single converts to extended and back unchanged; the point halfway
+// between two neighbouring singles, formed exactly as (s + next) / 2, is
+// stored as the one with the even significand.
+TEST(SoftExtendedProperties, SinglesRoundTripAndMidpointsGoToEven) {
+  OperandSource s{std::mt19937_64{13}, {}};
+  int failures = 0;
+  for (int i = 0; i < 200000 * kSweepScale && failures < 10; ++i) {
+    const float v = randomSingle(s);
+    const SingleResult back = toSingle(fromSingle(v));
+    const bool roundTrips = bitsOf(back.value) == bitsOf(v) && !back.overflow &&
+                            bitsOf(toDouble(fromSingle(v))) == bitsOf(static_cast<double>(v));
+    bool midpointAgrees = true;
+    if (std::abs(v) < std::numeric_limits<float>::max()) {
+      const float next = std::nextafter(v, std::signbit(v) ? -INFINITY : INFINITY);
+      const Result midpoint = mul(add(fromSingle(v), fromSingle(next)).value, kHalf);
+      const float even = (bitsOf(v) & 1) == 0 ? v : next;
+      midpointAgrees = bitsOf(toSingle(midpoint.value).value) == bitsOf(even);
+    }
+    if (!roundTrips || !midpointAgrees) {
+      ++failures;
+      ADD_FAILURE() << std::hexfloat << v;
+    }
+  }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+
+bool sameResult(Result a, Result b) { return sameBits(a.value, b.value) && a.faults == b.faults; }
+
 Float80 randomExtended(OperandSource& s) {
   const std::uint16_t sign = below(s, 2) == 0 ? 0 : 0x8000;
   const std::uint64_t m = randomSignificand(s) | 0x8000000000000000;
@@ -538,8 +615,6 @@ struct Disagreements {
     if (++count <= 10) ADD_FAILURE() << what;
   }
 };
-
-#if defined(__x86_64__) || defined(__i386__)
 
 static_assert(std::numeric_limits<long double>::digits == 64, "x87 extended long double");
 
