@@ -481,76 +481,66 @@ float randomSingle(OperandSource& s) {
 // --- Properties that hold on every processor, checked with the processor's
 // single and double arithmetic, which are IEEE formats everywhere.
 
+// Runs holds(a, b) on pairs of random singles and reports the first few pairs
+// for which it fails.
+template <typename Property>
+void checkOnRandomSingles(std::uint64_t seed, Property holds) {
+  OperandSource s{std::mt19937_64{seed}, {}};
+  int failures = 0;
+  for (int i = 0; i < 200000 * kSweepScale && failures < 10; ++i) {
+    const float a = randomSingle(s);
+    const float b = randomSingle(s);
+    if (!holds(a, b)) {
+      ++failures;
+      ADD_FAILURE() << std::hexfloat << a << ", " << b;
+    }
+  }
+}
+
 // The product of two singles has at most 48 significant bits: it is exact in
 // the extended format and in double, and dividing it by one factor gives the
 // other back exactly.
 TEST(SoftExtendedProperties, ProductsOfSinglesAreExactAndDivideBack) {
-  OperandSource s{std::mt19937_64{11}, {}};
-  int failures = 0;
-  for (int i = 0; i < 200000 * kSweepScale && failures < 10; ++i) {
-    const float a = randomSingle(s);
-    const float b = randomSingle(s);
+  checkOnRandomSingles(11, [](float a, float b) {
     const Result product = mul(fromSingle(a), fromSingle(b));
     const double exact = static_cast<double>(a) * static_cast<double>(b);
     const bool productAgrees =
         product.faults == kNoFault && bitsOf(toDouble(product.value)) == bitsOf(exact);
-    const bool quotientAgrees = b == 0.0f || exact == 0.0 ||
-                                sameBits(div(product.value, fromSingle(b)).value, fromSingle(a));
-    if (!productAgrees || !quotientAgrees) {
-      ++failures;
-      ADD_FAILURE() << std::hexfloat << a << " * " << b;
-    }
-  }
+    return productAgrees && (exact == 0.0 || sameBits(div(product.value, fromSingle(b)).value,
+                                                      fromSingle(a)));
+  });
 }
 
-// Two singles whose exponents lie at most 28 apart have a sum of at most 53
-// significant bits, exact in double as in the extended format.
+// Two singles whose exponents lie at most 28 apart have a sum and a difference
+// of at most 53 significant bits, exact in double as in the extended format.
 TEST(SoftExtendedProperties, CloseSumsOfSinglesAreExact) {
-  OperandSource s{std::mt19937_64{12}, {}};
-  int failures = 0;
-  for (int i = 0; i < 200000 * kSweepScale && failures < 10; ++i) {
-    const float a = randomSingle(s);
-    const float b = randomSingle(s);
+  checkOnRandomSingles(12, [](float a, float b) {
     int exponentA = 0;
     int exponentB = 0;
     std::frexp(a, &exponentA);
     std::frexp(b, &exponentB);
-    if (std::abs(exponentA - exponentB) > 28) continue;
-    const double exact = static_cast<double>(a) + static_cast<double>(b);
+    if (std::abs(exponentA - exponentB) > 28) return true;
+    const double sum = static_cast<double>(a) + static_cast<double>(b);
     const double difference = static_cast<double>(a) - static_cast<double>(b);
-    const bool agrees = bitsOf(toDouble(add(fromSingle(a), fromSingle(b)).value)) == bitsOf(exact) &&
-                        bitsOf(toDouble(sub(fromSingle(a), fromSingle(b)).value)) ==
-                            bitsOf(difference);
-    if (!agrees) {
-      ++failures;
-      ADD_FAILURE() << std::hexfloat << a << " +- " << b;
-    }
-  }
+    return bitsOf(toDouble(add(fromSingle(a), fromSingle(b)).value)) == bitsOf(sum) &&
+           bitsOf(toDouble(sub(fromSingle(a), fromSingle(b)).value)) == bitsOf(difference);
+  });
 }
 
 // Every single converts to extended and back unchanged; the point halfway
-// between two neighbouring singles, formed exactly as (s + next) / 2, is
+// between two neighbouring singles, formed exactly as (v + next) / 2, is
 // stored as the one with the even significand.
 TEST(SoftExtendedProperties, SinglesRoundTripAndMidpointsGoToEven) {
-  OperandSource s{std::mt19937_64{13}, {}};
-  int failures = 0;
-  for (int i = 0; i < 200000 * kSweepScale && failures < 10; ++i) {
-    const float v = randomSingle(s);
+  checkOnRandomSingles(13, [](float v, float) {
     const SingleResult back = toSingle(fromSingle(v));
     const bool roundTrips = bitsOf(back.value) == bitsOf(v) && !back.overflow &&
                             bitsOf(toDouble(fromSingle(v))) == bitsOf(static_cast<double>(v));
-    bool midpointAgrees = true;
-    if (std::abs(v) < std::numeric_limits<float>::max()) {
-      const float next = std::nextafter(v, std::signbit(v) ? -INFINITY : INFINITY);
-      const Result midpoint = mul(add(fromSingle(v), fromSingle(next)).value, kHalf);
-      const float even = (bitsOf(v) & 1) == 0 ? v : next;
-      midpointAgrees = bitsOf(toSingle(midpoint.value).value) == bitsOf(even);
-    }
-    if (!roundTrips || !midpointAgrees) {
-      ++failures;
-      ADD_FAILURE() << std::hexfloat << v;
-    }
-  }
+    if (!roundTrips || std::abs(v) == std::numeric_limits<float>::max()) return roundTrips;
+    const float next = std::nextafter(v, std::signbit(v) ? -INFINITY : INFINITY);
+    const Result midpoint = mul(add(fromSingle(v), fromSingle(next)).value, kHalf);
+    const float even = (bitsOf(v) & 1) == 0 ? v : next;
+    return bitsOf(toSingle(midpoint.value).value) == bitsOf(even);
+  });
 }
 
 #if defined(__x86_64__) || defined(__i386__)
