@@ -1,0 +1,362 @@
+#include "console/answer_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "tests/support/big_answer_reference.h"
+#include "tests/support/big_format_reference.h"
+#include "tests/support/big_int.h"
+
+namespace zepra {
+namespace {
+
+constexpr std::uint32_t kPositiveZero = 0x0000'0000U;
+constexpr std::uint32_t kNegativeZero = 0x8000'0000U;
+constexpr std::uint32_t kTwelve = 0x4140'0000U;
+constexpr std::uint32_t kLargestSingle = 0x7F7F'FFFFU;
+
+struct AcceptedCase {
+  const char* line;
+  std::uint32_t bits;
+};
+
+TEST(ParseAnswer, AcceptedAnswers) {
+  const AcceptedCase cases[] = {
+      // Zero, whatever the sign and exponent of a mantissa without a nonzero digit.
+      {"", kPositiveZero}, {"   ", kPositiveZero}, {"+", kPositiveZero}, {"-", kPositiveZero},
+      {".", kPositiveZero}, {"E5", kPositiveZero}, {"-0", kPositiveZero}, {"-0.000E-99", kPositiveZero},
+      {"0E99999", kPositiveZero}, {"..", kPositiveZero}, {"- . .!", kPositiveZero}, {"!", kPositiveZero},
+      // Twelve in many spellings.
+      {"12", kTwelve}, {"+12", kTwelve}, {"12!", kTwelve}, {"12#", kTwelve}, {"12%", kTwelve},
+      {"12&", kTwelve}, {"1.2E1", kTwelve}, {"1.2e+1", kTwelve}, {"120D-1", kTwelve},
+      {"&HC", kTwelve}, {"&o14", kTwelve}, {"&14", kTwelve}, {"  12  ", kTwelve}, {"1 2", kTwelve},
+      {"1 2 !  ", kTwelve}, {"1 . 2 E + 1", kTwelve}, {"0000012", kTwelve}, {"12d", kTwelve},
+      {"&h+c", kTwelve}, {"  &O14% ", kTwelve}, {"000000000000000000000000000012%", kTwelve},
+      // Blanks are ignored inside a decimal number: "1 2. 5" is 12.5.
+      {"1 2. 5", 0x4148'0000U},
+      {".5", 0x3F00'0000U}, {"5.", 0x40A0'0000U}, {"2.5E", 0x4020'0000U}, {"2.5E+", 0x4020'0000U},
+      // Prefixed numbers: 16-bit reading up to FFFF unless the suffix is '&'.
+      {"&HFFFF", 0xBF80'0000U}, {"&O177777", 0xBF80'0000U}, {"&H8000", 0xC700'0000U},
+      {"&H10000", 0x4780'0000U}, {"&HFFFF&", 0x477F'FF00U}, {"&H-1", 0xBF80'0000U},
+      {"&HFFFFFFFF", 0xBF80'0000U}, {"&H", kPositiveZero}, {"&", kPositiveZero}, {"&H-", kPositiveZero},
+      {"&HFFFF%", 0xBF80'0000U}, {"&H7FFFFFFF", 0x4F00'0000U}, {"&H-80000000&", 0xCF00'0000U},
+      {"&H000000000001", 0x3F80'0000U}, {"&H-FFFF&", 0xC77F'FF00U}, {"&H-FFFF", 0xC77F'FF00U},
+      {"&HFFFF0001", 0xC77F'FF00U},  // -65535: above FFFF, so read as 32 bits
+      {"&H1000001", 0x4B80'0000U},   // 16777217 rounds to even as a single
+      // Suffix ranges at their ends.
+      {"-32768%", 0xC700'0000U}, {"32767%", 0x46FF'FE00U}, {"-2147483648&", 0xCF00'0000U},
+      {"2147483647&", 0x4F00'0000U}, {"-0%", kPositiveZero},
+      // Nearest singles to ordinary decimals.
+      {"0.1", 0x3DCC'CCCDU}, {"0.35", 0x3EB3'3333U}, {"25.4", 0x41CB'3333U}, {"-25.4", 0xC1CB'3333U},
+      {"1", 0x3F80'0000U}, {"0.5", 0x3F00'0000U}, {"20", 0x41A0'0000U}, {"16777217", 0x4B80'0000U},
+      {"16777219", 0x4B80'0002U},
+      // The top of the range: the largest single, and the double rounding that
+      // the two-step rounding implies just below the halfway point to 2^128.
+      {"3.4028235E38", kLargestSingle}, {"340282356779733E24", kLargestSingle},
+      {"3.40282356779733E38", kLargestSingle},
+      // The bottom: 2^-150 is half the smallest subnormal and rounds to zero.
+      {"1E-50", kPositiveZero}, {"1E-99999", kPositiveZero}, {"-1E-50", kNegativeZero},
+      {"1E-45", 0x0000'0001U}, {"7E-46", kPositiveZero}, {"8E-46", 0x0000'0001U},
+      {"7.00649232162408535E-46", kPositiveZero},  // 18 digits of 2^-150, truncated below it
+      {"7.00649232162409E-46", 0x0000'0001U},      // above 2^-150 by more than half a double step
+      // Above 2^-150 by only 2^-57 of it: rounding to double lands on 2^-150,
+      // and the tie between zero and 2^-149 goes to zero.
+      {"7.0064923216240854E-46", kPositiveZero},
+      {"1.17549435E-38", 0x0080'0000U},            // smallest normal
+      {"1.1754942E-38", 0x007F'FFFFU},             // largest subnormal
+      {"1.1754941E-38", 0x007F'FFFEU},
+      // Only 18 digits count, the dropped ones are not rounded; they still count for the size.
+      {"1000000000000000000000000000000", 0x7149'F2CAU},
+      {"0.00000000000000000000000000000000000000000000000000000000001E59", 0x3F80'0000U},
+      {"1E-32767", kPositiveZero}, {"0.1E-32767", kPositiveZero},
+  };
+  for (const auto& c : cases) {
+    const ParsedAnswer parsed = parseAnswer(c.line);
+    EXPECT_TRUE(parsed.accepted) << '"' << c.line << "\" " << parsed.message;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(parsed.value), c.bits) << '"' << c.line << '"';
+  }
+}
+
+struct RefusedCase {
+  const char* line;
+  std::string_view message;
+};
+
+TEST(ParseAnswer, RefusedAnswers) {
+  const RefusedCase cases[] = {
+      {"1.5%", kTypeMismatchMessage}, {"40000%", kTypeMismatchMessage}, {"12.0%", kTypeMismatchMessage},
+      {"1E2%", kTypeMismatchMessage}, {"%", kTypeMismatchMessage}, {"1.5&", kTypeMismatchMessage},
+      {"3000000000&", kTypeMismatchMessage}, {"&HFFFFFFFF&", kTypeMismatchMessage},
+      {"32768%", kTypeMismatchMessage}, {"-32769%", kTypeMismatchMessage}, {"2147483648&", kTypeMismatchMessage},
+      {"-2147483649&", kTypeMismatchMessage}, {"&H10000%", kTypeMismatchMessage}, {"&H%", kTypeMismatchMessage},
+      {"&&", kTypeMismatchMessage}, {"E5%", kTypeMismatchMessage}, {"-&", kTypeMismatchMessage},
+      {"12345678901%", kTypeMismatchMessage}, {"99999999999999999999&", kTypeMismatchMessage},
+      {"1E%", kTypeMismatchMessage}, {".%", kTypeMismatchMessage},
+      // The suffix check comes before the overflow check, which comes before the end check.
+      {"1E39%", kTypeMismatchMessage}, {"1E39%x", kTypeMismatchMessage}, {"1E39x", kOverflowMessage},
+      {"1E39!x", kOverflowMessage},
+      {"1E39", kOverflowMessage}, {"3.5E38", kOverflowMessage}, {"1E400", kOverflowMessage},
+      {"1D309", kOverflowMessage}, {"-1E39", kOverflowMessage}, {"1E32767", kOverflowMessage},
+      {"3.4028236E38", kOverflowMessage},
+      // Below the halfway point to 2^128, but the double rounding lands on it
+      // and the tie goes to 2^128.
+      {"3.4028235677973366E38", kOverflowMessage},
+      {"1.7976931348623158E308", kOverflowMessage},
+      // Trailing text.
+      {"12abc", {}}, {"1,5", {}}, {"1.2.3", {}}, {"..5", {}}, {"abc", {}}, {"&O19", {}}, {"& H1F", {}},
+      {"12%%", {}}, {"&H12 %", {}}, {"1E+-5", {}}, {"+-5", {}}, {"1E5.5", {}}, {"..E5", {}},
+      {"1.2.", {}}, {"&H1G", {}}, {"&HFFFFFFFFFFFF&x", {}}, {"12&H", {}}, {"\t12", {}},
+      // Prefixed digits beyond 32 bits are refused without a message.
+      {"&H100000000", {}}, {"&O40000000000", {}}, {"&H123456789%", {}},
+  };
+  for (const auto& c : cases) {
+    const ParsedAnswer parsed = parseAnswer(c.line);
+    EXPECT_FALSE(parsed.accepted) << '"' << c.line << '"';
+    EXPECT_EQ(parsed.message, c.message) << '"' << c.line << '"';
+  }
+}
+
+TEST(ParseAnswer, LongLinesAreReadWhole) {
+  // Ten thousand digits before the point: the size counts every digit.
+  EXPECT_EQ(parseAnswer("1" + std::string(37, '0') + "." + std::string(10000, '9')).value, 1e37F);
+  EXPECT_EQ(parseAnswer(std::string(5000, ' ') + "12" + std::string(5000, ' ')).value, 12.0F);
+  EXPECT_EQ(parseAnswer("." + std::string(10000, '0') + "1E10035").value, 1e34F);
+  EXPECT_EQ(parseAnswer(std::string(100000, '9')).message, kOverflowMessage);
+}
+
+// Each scaling power is the 64-bit-significand number nearest to the exact
+// power: its distance to 10^n is less than half the spacing on either side.
+// Checked from the definition by cross multiplication with big integers.
+bool nearestToPowerOfTen(const Extended64& c, int n) {
+  using test::BigInt;
+  using test::bigFromU64;
+  using test::bigPower;
+  if (c.significand >> 63 != 1) return false;
+  // Lower and upper midpoints: (4S - 1) x 2^(e-2) (or (2S - 1) x 2^(e-1)) and (2S + 1) x 2^(e-1).
+  const bool lowestSignificand = c.significand == std::uint64_t{1} << 63;
+  const BigInt s = bigFromU64(c.significand);
+  const BigInt lower = lowestSignificand ? (s << 2) - bigFromU64(1) : (s << 1) - bigFromU64(1);
+  const int lowerExponent = lowestSignificand ? c.exponent2 - 2 : c.exponent2 - 1;
+  const BigInt upper = (s << 1) + bigFromU64(1);
+  const int upperExponent = c.exponent2 - 1;
+  // Compare m x 2^k with 10^n by moving the powers to the side where they are whole.
+  auto lessThanPower = [n](const BigInt& m, int k) {
+    BigInt left = m;
+    BigInt right = bigFromU64(1);
+    if (n >= 0) right = bigPower(10, n); else left = left * bigPower(10, -n);
+    if (k >= 0) left = left << k; else right = right << -k;
+    return left < right;
+  };
+  return lessThanPower(lower, lowerExponent) && !lessThanPower(upper, upperExponent);
+}
+
+TEST(ParseAnswer, ScalingPowersAreTheNearest) {
+  for (std::size_t i = 0; i < kScalingPowerCount; ++i) {
+    const int n = scalingPowerExponent(i);
+    const Extended64 up = kPositiveScalingPowers[i];
+    const Extended64 down = kNegativeScalingPowers[i];
+    EXPECT_TRUE(nearestToPowerOfTen(up, n)) << "10^" << n;
+    EXPECT_TRUE(nearestToPowerOfTen(down, -n)) << "10^-" << n;
+    const test::ReferenceBinary upReference = test::referencePowerOfTen(n);
+    const test::ReferenceBinary downReference = test::referencePowerOfTen(-n);
+    EXPECT_EQ(up.significand, test::low64(upReference.significand)) << "10^" << n;
+    EXPECT_EQ(up.exponent2, upReference.exponent2) << "10^" << n;
+    EXPECT_EQ(down.significand, test::low64(downReference.significand)) << "10^-" << n;
+    EXPECT_EQ(down.exponent2, downReference.exponent2) << "10^-" << n;
+  }
+  EXPECT_EQ(scalingPowerExponent(0), 1);
+  EXPECT_EQ(scalingPowerExponent(7), 8);
+  EXPECT_EQ(scalingPowerExponent(13), 56);
+  EXPECT_EQ(scalingPowerExponent(14), 64);
+  EXPECT_EQ(scalingPowerExponent(18), 320);
+}
+
+TEST(ParseAnswer, ProductsRoundToNearestEven) {
+  const std::uint64_t threeQuarters = std::uint64_t{3} << 62;
+  const std::uint64_t top = std::uint64_t{1} << 63;
+  // 1.5 x 1.5 = 2.25 exactly.
+  const Extended64 exact = multiplyRounded({threeQuarters, -63}, {threeQuarters, -63});
+  EXPECT_EQ(exact.significand, std::uint64_t{9} << 60);
+  EXPECT_EQ(exact.exponent2, -62);
+  // 3 x 2^62 x (2^63 + 1): the dropped part is exactly one half and the kept
+  // part is odd, so it rounds up to even.
+  EXPECT_EQ(multiplyRounded({threeQuarters, 0}, {top + 1, 0}).significand, threeQuarters + 2);
+  // 3 x 2^62 x (2^63 + 3): one half again, the kept part is even and stays.
+  EXPECT_EQ(multiplyRounded({threeQuarters, 0}, {top + 3, 0}).significand, threeQuarters + 4);
+  // (3 x 2^62 + 1)(2^63 + 1) = 3 x 2^125 + 5 x 2^62 + 1: more than one half rounds up.
+  EXPECT_EQ(multiplyRounded({threeQuarters + 1, 0}, {top + 1, 0}).significand, threeQuarters + 3);
+  // (2^64 - 1)^2 = 2^128 - 2^65 + 1 keeps its top 64 bits.
+  const Extended64 large = multiplyRounded({~std::uint64_t{0}, 0}, {~std::uint64_t{0}, 0});
+  EXPECT_EQ(large.significand, ~std::uint64_t{0} - 1U);
+  EXPECT_EQ(large.exponent2, 64);
+}
+
+// ---------------------------------------------------------------------------
+// Random answers against the exact reference.
+
+class AnswerGenerator {
+ public:
+  explicit AnswerGenerator(std::uint64_t seed) : random_(seed) {}
+
+  std::string next() {
+    switch (below(10)) {
+      case 0: return prefixed();
+      case 1: case 2: return nearHalfway();
+      case 3: return nearLimits();
+      default: return decimal();
+    }
+  }
+
+ private:
+  std::uint64_t below(std::uint64_t n) { return random_() % n; }
+  bool chance(int percent) { return below(100) < static_cast<std::uint64_t>(percent); }
+  char pick(std::string_view from) { return from[below(from.size())]; }
+
+  std::string digits(std::size_t count, std::string_view alphabet = "0123456789") {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += pick(alphabet);
+    return text;
+  }
+
+  std::size_t digitCount() {
+    switch (below(4)) {
+      case 0: return below(3);
+      case 1: return below(10);
+      case 2: return below(30);
+      default: return 15 + below(8);
+    }
+  }
+
+  std::string sprinkleBlanks(std::string text) {
+    if (!chance(20)) return text;
+    for (int i = 0; i < 3; ++i) text.insert(below(text.size() + 1), 1, ' ');
+    return text;
+  }
+
+  std::string ending() {
+    std::string text;
+    if (chance(25)) text += pick("!#%&");
+    if (chance(20)) text += std::string(below(3), ' ');
+    if (chance(8)) text += pick("x,.5&%E+- ");
+    return text;
+  }
+
+  std::string exponentText() {
+    std::string text(1, pick("EeDd"));
+    if (chance(60)) text += pick("+-");
+    switch (below(5)) {
+      case 0: break;
+      case 1: text += std::to_string(below(40)); break;
+      case 2: text += std::to_string(300 + below(80)); break;
+      case 3: text += std::to_string(32760 + below(20)); break;
+      default: text += digits(below(7)); break;
+    }
+    return text;
+  }
+
+  std::string decimal() {
+    std::string text;
+    if (chance(30)) text += pick("+-");
+    if (chance(20)) text += std::string(below(20), '0');
+    text += digits(digitCount());
+    if (chance(60)) {
+      text += '.';
+      if (chance(20)) text += std::string(below(40), '0');
+      text += digits(digitCount());
+      if (chance(5)) text += '.';
+    }
+    if (chance(50)) text += exponentText();
+    return std::string(below(3), ' ') + sprinkleBlanks(text + ending());
+  }
+
+  std::string prefixed() {
+    std::string text = "&";
+    const char kind = pick("HhOo7+-x H");
+    text += kind;
+    if (chance(20)) text += pick("+-");
+    const bool hex = kind == 'H' || kind == 'h';
+    text += digits(below(hex ? 10 : 13), hex ? "0123456789ABCDEFabcdef" : "012345670");
+    if (chance(5)) text += digits(1, "89G");
+    if (chance(10)) text += ' ';
+    return std::string(below(2), ' ') + text + ending();
+  }
+
+  // A decimal close to the point halfway between a random single and the
+  // next one up: the exact halfway point's digits, cut and nudged.
+  std::string nearHalfway() {
+    std::uint32_t bits = static_cast<std::uint32_t>(random_()) & 0x7F7F'FFFFU;
+    if (chance(25)) bits &= 0x00FF'FFFFU;  // subnormal and smallest normal
+    if (chance(10)) bits |= 0x7F00'0000U;  // the top binades
+    // halfway = (2m + 1) x 2^(e - 1) for the single m x 2^e.
+    const std::uint32_t biased = bits >> 23;
+    const std::uint64_t m = (bits & 0x7F'FFFFU) | (biased != 0 ? 0x80'0000U : 0U);
+    const int e = biased != 0 ? static_cast<int>(biased) - 150 : -149;
+    const std::uint64_t odd = 2 * m + 1;
+    const int k = e - 1;
+    std::string exact;
+    int pointShift = 0;  // value = exact x 10^pointShift
+    if (k >= 0) {
+      exact = test::toDecimal(test::bigFromU64(odd) << k);
+    } else {
+      exact = test::toDecimal(test::bigFromU64(odd) * test::bigPower(5, -k));
+      pointShift = k;
+    }
+    std::size_t keep = 14 + below(12);
+    if (keep > exact.size()) keep = exact.size();
+    pointShift += static_cast<int>(exact.size() - keep);
+    std::string cut = exact.substr(0, keep);
+    if (chance(50) && cut.back() != '9' && cut.back() != '0') cut.back() = static_cast<char>(cut.back() + (chance(50) ? 1 : -1));
+    if (chance(30)) cut += digits(below(6));  // more digits, same leading place
+    const std::string sign = chance(20) ? "-" : "";
+    // d.ddd... E x
+    const int shownExponent = pointShift + static_cast<int>(keep) - 1;
+    return sign + cut.substr(0, 1) + "." + cut.substr(1) + "E" + std::to_string(shownExponent);
+  }
+
+  // Exponents and digit counts at the edges of q's range and of the double and single ranges.
+  std::string nearLimits() {
+    const std::string mantissa = digits(1 + below(25), "123456789") + (chance(50) ? "." + digits(below(20)) : "");
+    const char* exponents[] = {"38", "39", "-38", "-39", "-45", "-46", "-44", "307", "308", "309",
+                               "-307", "-308", "-323", "-324", "-325", "-328", "-329", "-330",
+                               "330", "331", "32767", "-32767", "32768", "-346", "-345", "-347", "314"};
+    return mantissa + "E" + exponents[below(std::size(exponents))] + ending();
+  }
+
+  std::mt19937_64 random_;
+};
+
+void expectAgrees(const std::string& line) {
+  const ParsedAnswer parsed = parseAnswer(line);
+  const test::ReferenceAnswer expected = test::referenceParseAnswer(line);
+  ASSERT_EQ(parsed.accepted, expected.accepted) << '"' << line << "\" " << parsed.message;
+  if (expected.accepted) {
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(parsed.value), expected.bits) << '"' << line << '"';
+  } else {
+    ASSERT_EQ(std::string(parsed.message), expected.message) << '"' << line << '"';
+  }
+}
+
+TEST(ParseAnswer, ReferenceAgreesOnDocumentedAnswers) {
+  for (const char* line : {"12", "&HFFFF", "1E39x", "1E39%", "..5", "3.4028235677973366E38", "1E-45",
+                           "&H-80000000&", "&H100000000", "1 2. 5", "-1E-50"}) {
+    expectAgrees(line);
+  }
+}
+
+TEST(ParseAnswer, AgreesWithExactReferenceOnRandomAnswers) {
+#ifdef ZEPRA_LONG_SWEEPS
+  constexpr int kCount = 20'000'000;
+#else
+  constexpr int kCount = 1'000'000;
+#endif
+  AnswerGenerator generator(1234);
+  for (int i = 0; i < kCount; ++i) expectAgrees(generator.next());
+}
+
+}  // namespace
+}  // namespace zepra

@@ -1,0 +1,38 @@
+// Slow exact reference for reading an answer line as a number. It follows the
+// documented steps with big integers: the line is read in a different way
+// (blanks of a decimal answer removed first, then matched piece by piece),
+// every scaling product is formed exactly and rounded to 64 bits, and the
+// roundings to double and single work on exact big significands.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tests/support/big_int.h"
+
+namespace zepra::test {
+
+struct ReferenceAnswer {
+  bool accepted;
+  std::uint32_t bits;   // single-precision bit pattern when accepted
+  std::string message;  // "", "Overflow" or "Type mismatch" when refused
+};
+
+ReferenceAnswer referenceParseAnswer(const std::string& line);
+
+// significand x 2^exponent2 with `bits` significant bits at most.
+struct ReferenceBinary {
+  BigInt significand;
+  int exponent2;
+};
+
+// The exact value significand x 2^exponent2 (plus a positive amount below the
+// lowest bit when `sticky`) rounded to nearest, ties to even, with at most
+// `precision` significant bits and no place below 2^minExponent2.
+ReferenceBinary roundBinary(const ReferenceBinary& exact, bool sticky, int precision, int minExponent2);
+
+// 10^n (n may be negative) rounded to a 64-bit significand, from a big
+// division.
+ReferenceBinary referencePowerOfTen(int n);
+
+}  // namespace zepra::test
