@@ -1,0 +1,45 @@
+# The typical run on a 40 x 25 screen. Each 56-column banner line wraps
+# after column 40 onto a second row. Label and number of a report row take
+# 38 columns, so a unit longer than 2 characters no longer fits and starts
+# the next row ("millihenries", "Ohms"), while "mm" after 22.41667 fills the
+# row exactly and its line end moves down one row only. That makes 26 rows
+# and the cursor row, 3 more than the 24 rows of the text window: the window
+# has scrolled 3 times, and row 25 stays blank.
+. "$(dirname "$0")/lib.sh" "$1"
+
+pane_start 40 25 "printf '$TYPICAL_INPUT' | '$ZEPRA'"
+pane_wait_end
+[ "$PANE_RC" = 0 ] || fail "exit code $PANE_RC"
+{
+  # Rows 1 to 3 of the run (the first banner line and the start of the
+  # second) have scrolled away.
+  echo "${BANNER_TITLE:40}"
+  echo "${BANNER_AUTHOR:0:40}"
+  echo "${BANNER_AUTHOR:40}"
+  echo "${BANNER_BORDER:0:40}"
+  echo "${BANNER_BORDER:40}"
+  cat <<'ROWS'
+Inductance in millihenries (mH)? 1
+Diameter of wire in mm? 0.5
+Diameter of coil form in mm? 20
+
+calculating......
+
+Overall coil diameter ...... 26 mm
+Average coil diameter ...... 23 mm
+Depth of coil  ............. 3 mm
+length of coil ............. 22.41667 mm
+length of wire (approx)..... 19.43703 m
+Number of layers............ 6
+Number of turns............. 269
+Number of turns per layer... 44
+Actual inductance .......... 1.002192
+millihenries
+Coil DC resistance.......... 1.706919
+Ohms
+ROWS
+  blank_rows 2
+} > "$WORK/expected"
+expect_screen "$WORK/expected"
+expect_cursor "0 23 1"
+echo "PASS"
