@@ -162,3 +162,22 @@ Actual inductance .......... 1.002192 millihenries
 Coil DC resistance.......... 1.706919 Ohms
 EOF
 }
+
+# run_typical WIDTH HEIGHT [PREFIX]: runs the typical run in a WIDTH x HEIGHT
+# pane, after the shell commands PREFIX when given, and waits for its end
+# with exit code 0.
+run_typical() {
+  local prefix=${3:+$3; }
+  pane_start "$1" "$2" "${prefix}printf '$TYPICAL_INPUT' | '$ZEPRA'"
+  pane_wait_end
+  [ "$PANE_RC" = 0 ] || fail "exit code $PANE_RC"
+}
+
+# expect_typical_screen HEIGHT: on a screen at least 56 columns wide the
+# run fits without wrapping or scrolling: its 20 rows, then blank rows, and
+# the cursor visible at column 1 of row 21.
+expect_typical_screen() {
+  { typical_rows; blank_rows $(($1 - 20)); } > "$WORK/expected"
+  expect_screen "$WORK/expected"
+  expect_cursor "0 20 1"
+}

@@ -7,9 +7,7 @@
 # has scrolled 3 times, and row 25 stays blank.
 . "$(dirname "$0")/lib.sh" "$1"
 
-pane_start 40 25 "printf '$TYPICAL_INPUT' | '$ZEPRA'"
-pane_wait_end
-[ "$PANE_RC" = 0 ] || fail "exit code $PANE_RC"
+run_typical 40 25
 {
   # Rows 1 to 3 of the run (the first banner line and the start of the
   # second) have scrolled away.
@@ -18,26 +16,12 @@ pane_wait_end
   echo "${BANNER_AUTHOR:40}"
   echo "${BANNER_BORDER:0:40}"
   echo "${BANNER_BORDER:40}"
-  cat <<'ROWS'
-Inductance in millihenries (mH)? 1
-Diameter of wire in mm? 0.5
-Diameter of coil form in mm? 20
-
-calculating......
-
-Overall coil diameter ...... 26 mm
-Average coil diameter ...... 23 mm
-Depth of coil  ............. 3 mm
-length of coil ............. 22.41667 mm
-length of wire (approx)..... 19.43703 m
-Number of layers............ 6
-Number of turns............. 269
-Number of turns per layer... 44
-Actual inductance .......... 1.002192
-millihenries
-Coil DC resistance.......... 1.706919
-Ohms
-ROWS
+  # The prompts, the progress line and the report rows that fit.
+  typical_rows | sed -n '5,18p'
+  echo "Actual inductance .......... 1.002192"
+  echo "millihenries"
+  echo "Coil DC resistance.......... 1.706919"
+  echo "Ohms"
   blank_rows 2
 } > "$WORK/expected"
 expect_screen "$WORK/expected"
