@@ -270,20 +270,30 @@ void Terminal::hideForDrawing() {
 
 void Terminal::moveTo(int row, int column) {
   if (row == termRow_ && column == termColumn_) return;
+  std::string position = "\x1b[";
+  if (row != 1 || column != 1) appendNumber(position, row);
+  if (column != 1) {
+    position += ';';
+    appendNumber(position, column);
+  }
+  position += 'H';
   if (row == termRow_ && column == 1) {
     out_ += '\r';
-  } else if (column == 1 && termRow_ > 0 && row == termRow_ + 1 && termRow_ != regionBottom_) {
-    // A line feed away from the region's bottom moves without scrolling;
-    // with or without the tty's CR-LF mapping this is column 1 below.
-    out_ += "\r\n";
-  } else {
-    out_ += "\x1b[";
-    if (row != 1 || column != 1) appendNumber(out_, row);
-    if (column != 1) {
-      out_ += ';';
-      appendNumber(out_, column);
+  } else if (column == 1 && termRow_ > 0 && row > termRow_ && termRow_ < regionBottom_ &&
+             row <= regionBottom_) {
+    // Line feeds that stay above the region's bottom move without
+    // scrolling. The return comes first whether or not the tty maps LF to
+    // CR LF: the mode may be changed behind this display's back.
+    const bool needReturn = termColumn_ != 1;
+    const std::size_t lines = static_cast<std::size_t>(row - termRow_);
+    if (lines + (needReturn ? 1 : 0) <= position.size()) {
+      if (needReturn) out_ += '\r';
+      out_.append(lines, '\n');
+    } else {
+      out_ += position;
     }
-    out_ += 'H';
+  } else {
+    out_ += position;
   }
   termRow_ = row;
   termColumn_ = column;

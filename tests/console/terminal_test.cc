@@ -198,7 +198,7 @@ TEST(Terminal, ClearRowsPicksTheShortestErase) {
   terminal.clearRows(7, 8);
   terminal.clearRows(0, 99);  // clamped to the screen
   terminal.flush();
-  EXPECT_EQ(pty.drain(), "\x1b[2J\x1b[7H\x1b[2K\r\n\x1b[2K\x1b[2J");
+  EXPECT_EQ(pty.drain(), "\x1b[2J\x1b[7H\x1b[2K\n\x1b[2K\x1b[2J");
 }
 
 // Splits the bytes sent into escape sequences, line moves and text; the text
@@ -319,7 +319,7 @@ TEST(Terminal, RestoreAfterARunWithoutShapesLeavesTheShapeAlone) {
   }
   EXPECT_EQ(pty.drain(), std::string(kStart80x25) +
                              "\x1b[?25l\x1b[24;80H\x1b[1J\x1b[25H\x1b[J\x1b[Hx"
-                             "\x1b[r\r\n\x1b[0m\x1b[?7h\x1b[?25h");
+                             "\x1b[r\n\x1b[0m\x1b[?7h\x1b[?25h");
 }
 
 TEST(Terminal, WithoutDrawingNothingIsChangedAndPlainTextPassesThrough) {
@@ -351,7 +351,7 @@ TEST(Terminal, WritePlainUsesTheWholeScreenFromTheVisibleCursor) {
   terminal.placeCursor(3, 79);
   terminal.writePlain("ab\r\nc");
   terminal.flush();
-  EXPECT_EQ(pty.drain(), "\x1b[3;79Hab\x1b[5Hc");
+  EXPECT_EQ(pty.drain(), "\x1b[3;79Hab\r\n\nc");
 }
 
 TEST(Terminal, RestorePutsBackTheTerminalModeThatWasChanged) {
