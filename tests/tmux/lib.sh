@@ -181,3 +181,42 @@ expect_typical_screen() {
   expect_screen "$WORK/expected"
   expect_cursor "0 20 1"
 }
+
+# The rows of the typical run of the Russian edition (its texts are code page
+# 866; a UTF-8 terminal shows them as these characters).
+russian_rows() {
+  cat <<'EOF_ROWS'
+                 =======================================
+                 =   РАСЧЕТ   КАТУШЕК   ИНДУКТИВНОСТИ  =
+                 =     без ферромагнитного сердечника  =
+                 =     ручная работа фирмы  K.T.R.W.   =
+                 =======================================
+Требуемая величина индуктивности в миллигенри (мГ)? 1
+Диаметр провода в мм? 0.5
+Диаметр оправки в мм? 20
+
+Минуточку..........
+
+Внешний диаметр катушки....... 26 мм
+Высота катушки ............... 22.41667 мм
+Длина провода................. 19.43703 м
+Число слоев................... 6
+Число витков.................. 269
+Число витков в слое........... 44
+Действительная индуктивность.. 1.002192 миллигенри
+Сопротивление................. 1.706919 Ом
+EOF_ROWS
+}
+
+# Runs the Russian edition's typical run at 80 x 25 under the locale
+# LOCALE; skips when that program was not built.
+run_russian() {
+  local program="$BIN_DIR/zepra-ru"
+  if [ ! -x "$program" ]; then
+    echo "SKIP: no program at $program"
+    exit 77
+  fi
+  pane_start 80 25 "printf '$TYPICAL_INPUT' | LC_ALL=$1 '$program'"
+  pane_wait_end
+  [ "$PANE_RC" = 0 ] || fail "exit code $PANE_RC"
+}
