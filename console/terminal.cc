@@ -462,6 +462,20 @@ void Terminal::restore() {
   if (ownsFd_) ::close(fd_);
 }
 
+void Terminal::resume() {
+  if (restored_) return;
+  started_ = false;
+  termRow_ = 0;
+  termColumn_ = 0;
+  regionTop_ = 0;
+  regionBottom_ = 0;
+  shapeSet_ = false;
+  start();
+  // Whatever the cursor's state now, it is hidden until flush() shows it.
+  out_ += kCursorHide;
+  termCursorVisible_ = false;
+}
+
 bool Terminal::setTermios(const termios& mode) {
   if (!hasSavedTermios_ || restored_) return false;
   if (::tcsetattr(fd_, TCSADRAIN, &mode) != 0) return false;

@@ -136,6 +136,13 @@ class Terminal final : public Display {
   // once; only the first call acts. Nothing is sent when nothing was drawn.
   void restore();
 
+  // After the terminal was handed to someone else (the process was stopped
+  // and continued, after restoreTerminalFromSignal()): forgets what the
+  // terminal shows and sets up the screen mode, the colours and the scroll
+  // region again; flush() then shows the cursor as last asked for. The
+  // cells are not redrawn.
+  void resume();
+
   int fd() const { return fd_; }
   // The terminal mode found at start-up; valid when hasSavedTermios().
   const termios& savedTermios() const { return savedTermios_; }

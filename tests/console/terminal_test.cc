@@ -354,6 +354,22 @@ TEST(Terminal, WritePlainUsesTheWholeScreenFromTheVisibleCursor) {
   EXPECT_EQ(pty.drain(), "\x1b[3;79Hab\r\n\nc");
 }
 
+TEST(Terminal, ResumeSetsUpTheScreenModeAndTheCursorAgain) {
+  ClearedTerminal cleared(80, 25);
+  Pty& pty = cleared.pty;
+  Terminal& terminal = cleared.terminal;
+  terminal.showCursor(CursorShape::underline);
+  terminal.placeCursor(6, 25);
+  terminal.flush();
+  pty.drain();
+
+  restoreTerminalFromSignal();
+  pty.drain();
+  terminal.resume();
+  terminal.flush();
+  EXPECT_EQ(pty.drain(), std::string(kStart80x25) + "\x1b[?25l\x1b[3 q\x1b[6;25H\x1b[?25h");
+}
+
 TEST(Terminal, RestorePutsBackTheTerminalModeThatWasChanged) {
   Pty pty(80, 25);
   termios before{};

@@ -31,7 +31,7 @@ fi
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/zepra-tmux.XXXXXX")
 TMUX_SOCKET="zepra-$$"
 
-tm() { tmux -L "$TMUX_SOCKET" -f /dev/null "$@"; }
+tm() { tmux -u -L "$TMUX_SOCKET" -f /dev/null "$@"; }
 
 cleanup() {
   tm kill-server > /dev/null 2>&1
