@@ -159,57 +159,6 @@ std::uint64_t shiftRightRounded(std::uint64_t v, int drop) {
   return kept + (roundUp ? 1U : 0U);
 }
 
-struct Conversion {
-  bool overflow;
-  float value;
-};
-
-// M x 10^q with 10^17 <= M < 10^18 and -346 <= q <= 314.
-Conversion convertScaled(bool negative, std::uint64_t mantissa, int q) {
-  const int leadingZeros = std::countl_zero(mantissa);
-  Extended64 x{mantissa << leadingZeros, -leadingZeros};
-  const auto& table = q < 0 ? kNegativeTable : kPositiveTable;
-  const unsigned magnitude = static_cast<unsigned>(q < 0 ? -q : q);
-  for (unsigned group = 0; group < 3; ++group) {
-    const unsigned digit = (magnitude >> (3 * group)) & 7U;
-    if (digit != 0) x = multiplyRounded(x, table[7 * group + digit - 1]);
-  }
-
-  // (2 - 2^-53) x 2^1023 = (2^54 - 1) x 2^970 = ((2^54 - 1) << 10) x 2^960.
-  constexpr std::uint64_t kDoubleLimitSignificand = ((std::uint64_t{1} << 54) - 1) << 10;
-  if (x.exponent2 > 960 || (x.exponent2 == 960 && x.significand >= kDoubleLimitSignificand)) {
-    return {true, 0.0F};
-  }
-
-  // To double: 53 bits, lowest place at least 2^-1074. The result is
-  // doubleSignificand x 2^doubleExponent with doubleSignificand <= 2^53.
-  const int doubleExponent = std::max(x.exponent2 + 11, -1074);
-  const std::uint64_t doubleSignificand = shiftRightRounded(x.significand, doubleExponent - x.exponent2);
-
-  // To single: 24 bits, lowest place at least 2^-149.
-  std::uint32_t bits = 0;
-  if (doubleSignificand != 0) {
-    const int length = 64 - std::countl_zero(doubleSignificand);
-    int exponent = std::max(doubleExponent + length - 24, -149);
-    std::uint64_t significand =
-        exponent >= doubleExponent ? shiftRightRounded(doubleSignificand, exponent - doubleExponent)
-                                   : doubleSignificand << (doubleExponent - exponent);
-    if (significand == std::uint64_t{1} << 24) {
-      significand >>= 1;
-      ++exponent;
-    }
-    if (significand >= std::uint64_t{1} << 23) {
-      const int biased = exponent + 150;
-      if (biased >= 255) return {true, 0.0F};
-      bits = static_cast<std::uint32_t>(biased) << 23 | static_cast<std::uint32_t>(significand & 0x7F'FFFFU);
-    } else {
-      bits = static_cast<std::uint32_t>(significand);  // subnormal or zero: exponent is -149
-    }
-  }
-  if (negative) bits |= 0x8000'0000U;
-  return {false, std::bit_cast<float>(bits)};
-}
-
 // ---------------------------------------------------------------------------
 // Grammar.
 
@@ -323,10 +272,9 @@ ParsedAnswer parseDecimal(Scanner& in) {
     // The first significant digit stands at 10^p.
     std::int64_t p = integerPlaces > 0 ? integerPlaces - 1 : -(fractionZeros + 1);
     p += negativeExponent ? -exponent : exponent;
-    const auto q = static_cast<int>(std::clamp<std::int64_t>(p - 17, -346, 314));
-    const Conversion conversion = convertScaled(negative, mantissa, q);
-    if (conversion.overflow) return refused(kOverflowMessage);
-    value = conversion.value;
+    const SingleRounding rounded = roundToSingle(negative, scaleDecimal(mantissa, p - 17));
+    if (rounded.overflow) return refused(kOverflowMessage);
+    value = rounded.value;
   }
   if (!in.atEndAfterBlanks()) return refused({});
   return accepted(value);
@@ -408,6 +356,55 @@ Extended64 multiplyRounded(Extended64 x, Extended64 y) {
     }
   }
   return {significand, exponent2};
+}
+
+Extended64 scaleDecimal(std::uint64_t mantissa, std::int64_t q) {
+  const auto limited = static_cast<int>(std::clamp<std::int64_t>(q, -346, 314));
+  const int leadingZeros = std::countl_zero(mantissa);
+  Extended64 x{mantissa << leadingZeros, -leadingZeros};
+  const auto& table = limited < 0 ? kNegativeTable : kPositiveTable;
+  const auto magnitude = static_cast<unsigned>(limited < 0 ? -limited : limited);
+  for (unsigned group = 0; group < 3; ++group) {
+    const unsigned digit = (magnitude >> (3 * group)) & 7U;
+    if (digit != 0) x = multiplyRounded(x, table[7 * group + digit - 1]);
+  }
+  return x;
+}
+
+SingleRounding roundToSingle(bool negative, Extended64 x) {
+  // (2 - 2^-53) x 2^1023 = (2^54 - 1) x 2^970 = ((2^54 - 1) << 10) x 2^960.
+  constexpr std::uint64_t kDoubleLimitSignificand = ((std::uint64_t{1} << 54) - 1) << 10;
+  if (x.exponent2 > 960 || (x.exponent2 == 960 && x.significand >= kDoubleLimitSignificand)) {
+    return {true, 0.0F};
+  }
+
+  // To double: 53 bits, lowest place at least 2^-1074. The result is
+  // doubleSignificand x 2^doubleExponent with doubleSignificand <= 2^53.
+  const int doubleExponent = std::max(x.exponent2 + 11, -1074);
+  const std::uint64_t doubleSignificand = shiftRightRounded(x.significand, doubleExponent - x.exponent2);
+
+  // To single: 24 bits, lowest place at least 2^-149.
+  std::uint32_t bits = 0;
+  if (doubleSignificand != 0) {
+    const int length = 64 - std::countl_zero(doubleSignificand);
+    int exponent = std::max(doubleExponent + length - 24, -149);
+    std::uint64_t significand =
+        exponent >= doubleExponent ? shiftRightRounded(doubleSignificand, exponent - doubleExponent)
+                                   : doubleSignificand << (doubleExponent - exponent);
+    if (significand == std::uint64_t{1} << 24) {
+      significand >>= 1;
+      ++exponent;
+    }
+    if (significand >= std::uint64_t{1} << 23) {
+      const int biased = exponent + 150;
+      if (biased >= 255) return {true, 0.0F};
+      bits = static_cast<std::uint32_t>(biased) << 23 | static_cast<std::uint32_t>(significand & 0x7F'FFFFU);
+    } else {
+      bits = static_cast<std::uint32_t>(significand);  // subnormal or zero: exponent is -149
+    }
+  }
+  if (negative) bits |= 0x8000'0000U;
+  return {false, std::bit_cast<float>(bits)};
 }
 
 ParsedAnswer parseAnswer(std::string_view line) {

@@ -78,7 +78,22 @@ constexpr int scalingPowerExponent(std::size_t index) {
 extern const std::array<Extended64, kScalingPowerCount> kPositiveScalingPowers;
 extern const std::array<Extended64, kScalingPowerCount> kNegativeScalingPowers;
 
+// The steps of the decimal conversion, for the tests.
+
 // x x y with the exact 128-bit product rounded to 64 bits, nearest, ties to even.
 Extended64 multiplyRounded(Extended64 x, Extended64 y);
+
+// x = M x 10^q for 10^17 <= M < 10^18: q limited to -346..314, then the
+// products by the scaling powers for the base-8 digits of |q|, lowest first.
+Extended64 scaleDecimal(std::uint64_t mantissa, std::int64_t q);
+
+// x at or above (2 - 2^-53) x 2^1023 overflows; otherwise x is rounded to
+// double (53 bits, places down to 2^-1074), then to single (24 bits, places
+// down to 2^-149), and overflows when that reaches 2^128.
+struct SingleRounding {
+  bool overflow;
+  float value;  // with the sign given; 0 on overflow
+};
+SingleRounding roundToSingle(bool negative, Extended64 x);
 
 }  // namespace zepra

@@ -127,6 +127,10 @@ TEST(ParseAnswer, LongLinesAreReadWhole) {
   EXPECT_EQ(parseAnswer(std::string(5000, ' ') + "12" + std::string(5000, ' ')).value, 12.0F);
   EXPECT_EQ(parseAnswer("." + std::string(10000, '0') + "1E10035").value, 1e34F);
   EXPECT_EQ(parseAnswer(std::string(100000, '9')).message, kOverflowMessage);
+  // The written exponent stops at 32767, the digits' own place does not.
+  EXPECT_EQ(parseAnswer("." + std::string(32765, '0') + "1E99999").value, 10.0F);
+  EXPECT_EQ(parseAnswer("1" + std::string(32770, '0') + "E-99999").value, 1000.0F);
+  EXPECT_EQ(parseAnswer("1" + std::string(32770, '0') + "E-32767").value, 1000.0F);
 }
 
 // Each scaling power is the 64-bit-significand number nearest to the exact
@@ -194,6 +198,88 @@ TEST(ParseAnswer, ProductsRoundToNearestEven) {
   const Extended64 large = multiplyRounded({~std::uint64_t{0}, 0}, {~std::uint64_t{0}, 0});
   EXPECT_EQ(large.significand, ~std::uint64_t{0} - 1U);
   EXPECT_EQ(large.exponent2, 64);
+}
+
+bool sameExtended(const Extended64& x, const test::ReferenceBinary& expected) {
+  return test::bitLength(expected.significand) == 64 && x.significand == test::low64(expected.significand) &&
+         x.exponent2 == expected.exponent2;
+}
+
+// Every scaling step, q's limits included, against exact products rounded by
+// the reference. Mantissas with long runs of trailing zeros make the exact
+// products short enough to end in exact ties.
+TEST(ParseAnswer, ScalingAgreesWithExactReference) {
+  std::mt19937_64 random(99);
+  constexpr std::uint64_t kLow = 100'000'000'000'000'000ULL;
+  constexpr int kCount = 300'000;
+  for (int i = 0; i < kCount; ++i) {
+    std::uint64_t mantissa = kLow + random() % (9 * kLow);
+    const std::uint64_t zeros = random() % 18;
+    std::uint64_t scale = 1;
+    for (std::uint64_t z = 0; z < zeros; ++z) scale *= 10;
+    mantissa = mantissa / scale * scale;
+    if (mantissa < kLow) mantissa = kLow;
+    const auto q = static_cast<std::int64_t>(random() % 801) - 400;
+    const Extended64 x = scaleDecimal(mantissa, q);
+    const test::ReferenceBinary expected = test::referenceScale(test::bigFromU64(mantissa), q);
+    ASSERT_TRUE(sameExtended(x, expected)) << mantissa << " x 10^" << q;
+  }
+}
+
+// The rounding to double and then to single, against the reference, for
+// significands next to the places where either rounding turns, across the
+// whole exponent range.
+TEST(ParseAnswer, RoundingToSingleAgreesWithExactReference) {
+  std::mt19937_64 random(5);
+  constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
+  constexpr std::uint64_t kDoubleLimit = ((std::uint64_t{1} << 54) - 1) << 10;
+  for (int i = 0; i < 400'000; ++i) {
+    std::uint64_t significand = kTop | random();
+    const std::uint64_t nudge = random() % 5;
+    switch (i % 5) {
+      case 0: break;
+      // Halfway for a 24-bit single: bit 39 set, the bits below it nearly clear or full.
+      case 1: significand = (significand & ~((std::uint64_t{1} << 40) - 1)) | (std::uint64_t{1} << 39); break;
+      // Halfway for double: bit 10 set and the 53-bit part's neighbours.
+      case 2: significand = (significand & ~std::uint64_t{0x7FF}) | 0x400U; break;
+      // A double that lies exactly halfway between two singles.
+      case 3: significand = (significand & ~((std::uint64_t{1} << 40) - 1)) | (std::uint64_t{1} << 39) | 0x400U; break;
+      default: significand = kDoubleLimit; break;
+    }
+    significand = (random() & 1) != 0 ? significand + nudge : significand - nudge;
+    if (significand < kTop) significand = kTop;
+    int exponent2 = 0;
+    switch (random() % 6) {
+      case 0: exponent2 = static_cast<int>(random() % 2300) - 1250; break;
+      case 1: exponent2 = static_cast<int>(random() % 260) - 190; break;  // single range
+      case 2: exponent2 = 64 - static_cast<int>(random() % 4); break;     // top of the single range
+      case 3: exponent2 = -149 - 64 + static_cast<int>(random() % 30); break;  // single subnormals
+      case 4: exponent2 = 960 - static_cast<int>(random() % 3); break;   // the double bound
+      default: exponent2 = -1074 - 64 + static_cast<int>(random() % 70); break;  // double subnormals
+    }
+    const bool negative = (random() & 2) != 0;
+    const SingleRounding rounded = roundToSingle(negative, {significand, exponent2});
+    const test::ReferenceSingle expected =
+        test::referenceRoundToSingle(negative, {test::bigFromU64(significand), exponent2});
+    ASSERT_EQ(rounded.overflow, expected.overflow) << std::hex << significand << " x 2^" << std::dec << exponent2;
+    if (!expected.overflow) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(rounded.value), expected.bits)
+          << std::hex << significand << " x 2^" << std::dec << exponent2;
+    }
+  }
+  // The double bound itself and its lower neighbour.
+  EXPECT_TRUE(roundToSingle(false, {kDoubleLimit, 960}).overflow);
+  EXPECT_TRUE(roundToSingle(false, {kDoubleLimit - 1, 960}).overflow);  // still far above single
+  // The halfway point between the largest single and 2^128 ties to 2^128.
+  const std::uint64_t singleHalfway = ((std::uint64_t{1} << 25) - 1) << 39;
+  EXPECT_TRUE(roundToSingle(false, {singleHalfway, 64}).overflow);
+  // Just below halfway, but within half a double step (0x400 here): the
+  // double is the halfway point, and the tie goes up.
+  EXPECT_TRUE(roundToSingle(false, {singleHalfway - 1, 64}).overflow);
+  EXPECT_TRUE(roundToSingle(false, {singleHalfway - 0x400, 64}).overflow);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(roundToSingle(false, {singleHalfway - 0x401, 64}).value), kLargestSingle);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(roundToSingle(true, {singleHalfway - 0x401, 64}).value),
+            kLargestSingle | 0x8000'0000U);
 }
 
 // ---------------------------------------------------------------------------

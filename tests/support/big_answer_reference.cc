@@ -41,13 +41,7 @@ const ReferenceBinary& cachedPower(int n) {
   return found->second;
 }
 
-// Single bits of a rounded single-precision result, or nullopt-like overflow.
-struct SingleResult {
-  bool overflow;
-  std::uint32_t bits;
-};
-
-SingleResult toSingleBits(const ReferenceBinary& value, bool negative) {
+ReferenceSingle toSingleBits(const ReferenceBinary& value, bool negative) {
   const ReferenceBinary single = roundBinary(value, false, 24, -149);
   const std::uint32_t sign = negative ? 0x8000'0000U : 0U;
   if (isZero(single.significand)) return {false, sign};
@@ -57,29 +51,6 @@ SingleResult toSingleBits(const ReferenceBinary& value, bool negative) {
   if (length < 24) return {false, sign | fraction};  // subnormal
   const auto biased = static_cast<std::uint32_t>(single.exponent2 + 150);
   return {false, sign | biased << 23 | (fraction & 0x7F'FFFFU)};
-}
-
-// M x 10^q through the documented scaling steps.
-SingleResult convertReference(bool negative, const std::string& significant, int q) {
-  std::string eighteen = significant.substr(0, 18);
-  eighteen.resize(18, '0');
-  ReferenceBinary x = normalizedTo64({bigFromDecimal(eighteen), 0});
-  const int magnitude = q < 0 ? -q : q;
-  const int groups[3] = {magnitude % 8, magnitude / 8 % 8, magnitude / 64};
-  const int weights[3] = {1, 8, 64};
-  for (int g = 0; g < 3; ++g) {
-    if (groups[g] == 0) continue;
-    const int n = groups[g] * weights[g];
-    const ReferenceBinary& power = cachedPower(q < 0 ? -n : n);
-    x = roundBinary({x.significand * power.significand, x.exponent2 + power.exponent2}, false, 64,
-                    kNoLowerLimit);
-  }
-  // x >= (2^54 - 1) x 2^970 ?
-  const BigInt limit = bigFromU64((std::uint64_t{1} << 54) - 1);
-  const bool beyondDouble = x.exponent2 >= 970 ? (x.significand << (x.exponent2 - 970)) >= limit
-                                               : x.significand >= (limit << (970 - x.exponent2));
-  if (beyondDouble) return {true, 0};
-  return toSingleBits(roundBinary(x, false, 53, -1074), negative);
 }
 
 ReferenceAnswer acceptedBits(std::uint32_t bits) { return {true, bits, ""}; }
@@ -118,7 +89,7 @@ ReferenceAnswer referencePrefixed(const std::string& line, std::size_t at) {
     return refusedWith("Type mismatch");
   }
   if (line.find_first_not_of(' ', i) != std::string::npos) return refusedWith("");
-  const SingleResult single = toSingleBits(
+  const ReferenceSingle single = toSingleBits(
       {bigFromU64(static_cast<std::uint64_t>(reading < 0 ? -reading : reading)), 0}, reading < 0);
   return acceptedBits(single.bits);
 }
@@ -179,8 +150,9 @@ ReferenceAnswer referenceDecimal(const std::string& line) {
     const auto place = static_cast<std::int64_t>(firstNonzero);
     std::int64_t p = place < integerCount ? integerCount - 1 - place : -(place - integerCount + 1);
     p += negativeExponent ? -exponent : exponent;
-    const auto q = static_cast<int>(std::clamp<std::int64_t>(p - 17, -346, 314));
-    const SingleResult single = convertReference(negative, allDigits.substr(firstNonzero), q);
+    std::string eighteen = allDigits.substr(firstNonzero, 18);
+    eighteen.resize(18, '0');
+    const ReferenceSingle single = referenceRoundToSingle(negative, referenceScale(bigFromDecimal(eighteen), p - 17));
     if (single.overflow) return refusedWith("Overflow");
     bits = single.bits;
   }
@@ -213,6 +185,31 @@ ReferenceBinary referencePowerOfTen(int n) {
   const int scale = bitLength(divisor) + 80;  // a quotient of more than 64 bits
   const BigDivision division = divide(bigFromU64(1) << scale, divisor);
   return roundBinary({division.quotient, -scale}, !isZero(division.remainder), 64, kNoLowerLimit);
+}
+
+ReferenceBinary referenceScale(const BigInt& mantissa, std::int64_t q) {
+  const auto limited = static_cast<int>(std::clamp<std::int64_t>(q, -346, 314));
+  ReferenceBinary x = normalizedTo64({mantissa, 0});
+  const int magnitude = limited < 0 ? -limited : limited;
+  const int groups[3] = {magnitude % 8, magnitude / 8 % 8, magnitude / 64};
+  const int weights[3] = {1, 8, 64};
+  for (int g = 0; g < 3; ++g) {
+    if (groups[g] == 0) continue;
+    const int n = groups[g] * weights[g];
+    const ReferenceBinary& power = cachedPower(limited < 0 ? -n : n);
+    x = normalizedTo64(roundBinary({x.significand * power.significand, x.exponent2 + power.exponent2},
+                                   false, 64, kNoLowerLimit));
+  }
+  return x;
+}
+
+ReferenceSingle referenceRoundToSingle(bool negative, const ReferenceBinary& x) {
+  // x >= (2^54 - 1) x 2^970 ?
+  const BigInt limit = bigFromU64((std::uint64_t{1} << 54) - 1);
+  const bool beyondDouble = x.exponent2 >= 970 ? (x.significand << (x.exponent2 - 970)) >= limit
+                                               : x.significand >= (limit << (970 - x.exponent2));
+  if (beyondDouble) return {true, 0};
+  return toSingleBits(roundBinary(x, false, 53, -1074), negative);
 }
 
 ReferenceAnswer referenceParseAnswer(const std::string& line) {

@@ -35,4 +35,16 @@ ReferenceBinary roundBinary(const ReferenceBinary& exact, bool sticky, int preci
 // division.
 ReferenceBinary referencePowerOfTen(int n);
 
+// x = M x 10^q through the documented steps: q limited to -346..314, then one
+// exact product per nonzero base-8 digit of |q|, lowest first, each rounded to
+// 64 bits. The result is normalized to exactly 64 significant bits.
+ReferenceBinary referenceScale(const BigInt& mantissa, std::int64_t q);
+
+struct ReferenceSingle {
+  bool overflow;
+  std::uint32_t bits;
+};
+// The double overflow bound, the rounding to double, then to single.
+ReferenceSingle referenceRoundToSingle(bool negative, const ReferenceBinary& x);
+
 }  // namespace zepra::test
