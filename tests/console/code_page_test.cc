@@ -72,7 +72,8 @@ TEST(CodePage, PrintablePositionsAgreeWithIconv) {
       char* outPtr = reinterpret_cast<char*>(out);
       std::size_t outLeft = sizeof out;
       ASSERT_NE(iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft), static_cast<std::size_t>(-1));
-      const char32_t reference = out[0] | (out[1] << 8) | (out[2] << 16) | (char32_t{out[3]} << 24);
+      const char32_t reference = char32_t{out[0]} | (char32_t{out[1]} << 8) |
+                                 (char32_t{out[2]} << 16) | (char32_t{out[3]} << 24);
       EXPECT_EQ(glyphCodePoint(p.page, static_cast<unsigned char>(b)), reference)
           << p.name << " byte " << b;
     }
