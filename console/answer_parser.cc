@@ -18,19 +18,23 @@ struct ConstBig {
   std::array<std::uint32_t, 28> limb{};
 };
 
-constexpr void multiplyByFive(ConstBig& value) {
+constexpr void multiplySmall(ConstBig& value, std::uint32_t factor) {
   std::uint64_t carry = 0;
   for (auto& word : value.limb) {
-    const std::uint64_t product = std::uint64_t{word} * 5 + carry;
+    const std::uint64_t product = std::uint64_t{word} * factor + carry;
     word = static_cast<std::uint32_t>(product);
     carry = product >> 32;
   }
 }
 
 constexpr ConstBig powerOfFive(int exponent) {
+  constexpr std::uint32_t kFiveToThe13 = 1'220'703'125;  // the largest power of five below 2^32
   ConstBig value;
   value.limb[0] = 1;
-  for (int i = 0; i < exponent; ++i) multiplyByFive(value);
+  for (; exponent >= 13; exponent -= 13) multiplySmall(value, kFiveToThe13);
+  std::uint32_t rest = 1;
+  for (int i = 0; i < exponent; ++i) rest *= 5;
+  multiplySmall(value, rest);
   return value;
 }
 
@@ -38,9 +42,17 @@ constexpr bool bitAt(const ConstBig& value, int bit) {
   return ((value.limb[static_cast<std::size_t>(bit / 32)] >> (bit % 32)) & 1U) != 0;
 }
 
+constexpr bool anyBitBelow(const ConstBig& value, int bitCount) {
+  for (int word = 0; word < bitCount / 32; ++word) {
+    if (value.limb[static_cast<std::size_t>(word)] != 0) return true;
+  }
+  const int rest = bitCount % 32;
+  return rest != 0 && (value.limb[static_cast<std::size_t>(bitCount / 32)] & ((std::uint32_t{1} << rest) - 1)) != 0;
+}
+
 constexpr int bitLength(const ConstBig& value) {
-  for (int bit = 28 * 32 - 1; bit >= 0; --bit) {
-    if (bitAt(value, bit)) return bit + 1;
+  for (std::size_t i = value.limb.size(); i-- > 0;) {
+    if (value.limb[i] != 0) return static_cast<int>(i) * 32 + 32 - std::countl_zero(value.limb[i]);
   }
   return 0;
 }
@@ -86,8 +98,7 @@ constexpr Extended64 positivePower(int n) {
     exponent2 -= 64 - length;
   } else if (low > 0) {
     const bool half = bitAt(five, low - 1);
-    bool sticky = false;
-    for (int bit = 0; bit < low - 1; ++bit) sticky = sticky || bitAt(five, bit);
+    const bool sticky = anyBitBelow(five, low - 1);
     if (half && (sticky || (significand & 1U) != 0)) {
       ++significand;
       if (significand == 0) {
