@@ -2,15 +2,17 @@
 
 #include <unistd.h>
 
-#include <cstdio>
+#include <memory>
 
 #include "calc/arithmetic_mode.h"
+#include "console/code_page.h"
 #include "console/console_writer.h"
 #include "console/dialogue.h"
 #include "console/display.h"
 #include "console/fd_stream.h"
 #include "console/keyboard.h"
 #include "console/redirected_answers.h"
+#include "console/terminal.h"
 
 namespace zepra {
 
@@ -20,7 +22,11 @@ int runProgram(const EditionTexts& texts) {
   const bool inputRedirected = ::isatty(STDIN_FILENO) == 0;
   const bool outputRedirected = ::isatty(STDOUT_FILENO) == 0;
 
-  NoDisplay display;
+  const CodePage page = texts.edition == Edition::Russian ? CodePage::cp866 : CodePage::cp437;
+  std::unique_ptr<Terminal> terminal = openTerminal(page);
+  NoDisplay noDisplay;
+  Display& display = terminal ? static_cast<Display&>(*terminal) : noDisplay;
+
   FdSink out(STDOUT_FILENO);
   FdSource in(STDIN_FILENO);
   NullSink printer;
@@ -32,6 +38,12 @@ int runProgram(const EditionTexts& texts) {
   Console console{writer, answers, keyboard, gate, inputRedirected, outputRedirected};
   const int code = runDialogue(texts, console);
   out.flush();
+  if (terminal) {
+    // The next output goes to column 1 of the row below the last printed one.
+    const ConsoleState& state = writer.state();
+    terminal->placeCursor(state.cursorRow, 1);
+    terminal->restore();
+  }
   return code;
 }
 
