@@ -13,8 +13,10 @@
 // Every primitive returns its result together with the fault it raised, if
 // any. A fault is found by testing the operands and the result, never by a
 // processor trap:
-//   DivisionByZero    a non-zero (or infinite) value divided by zero
-//   InvalidOperation  0 / 0, a NaN operand, a whole number out of range
+//   DivisionByZero    a finite non-zero value divided by zero
+//   InvalidOperation  0 / 0, an infinite or NaN operand (neither is ever
+//                     stored, so only a NaN or infinite single can bring
+//                     one), a whole number out of range
 //   Overflow          a result beyond the extended range, or a rounding to
 //                     single whose magnitude reaches 2^128
 // Underflow and inexact results are not faults. A faulted result must not be
@@ -27,14 +29,6 @@
 
 #ifndef ZEPRA_SOFT_EXTENDED
 #define ZEPRA_SOFT_EXTENDED 0
-#endif
-
-#if ZEPRA_SOFT_EXTENDED
-#include "calc/soft_extended.h"
-#else
-#include <cmath>
-#include <cstring>
-#include <limits>
 #endif
 
 namespace zepra::primitive {
@@ -53,12 +47,76 @@ struct Checked {
   std::optional<FaultKind> fault;
 };
 
+}  // namespace zepra::primitive
+
 #if ZEPRA_SOFT_EXTENDED
 
+#include "calc/soft_extended.h"
+
+namespace zepra::primitive {
+
 using Representation = soft::Float80;
-#error "the software extended format is not wired in yet"
+
+inline std::optional<FaultKind> faultOf(std::uint8_t faults) {
+  if (faults == soft::kNoFault) [[likely]] return std::nullopt;
+  if ((faults & soft::kInvalid) != 0) return FaultKind::InvalidOperation;
+  if ((faults & soft::kDivisionByZero) != 0) return FaultKind::DivisionByZero;
+  return FaultKind::Overflow;
+}
+
+inline bool isFinite(soft::Float80 x) { return (x.signExponent & 0x7FFF) != 0x7FFF; }
+
+inline Representation fromSingle(float x) { return soft::fromSingle(x); }
+
+inline Checked<Representation> checked(const soft::Result& result) {
+  return {result.value, faultOf(result.faults)};
+}
+
+inline Checked<Representation> add(Representation a, Representation b) {
+  return checked(soft::add(a, b));
+}
+inline Checked<Representation> subtract(Representation a, Representation b) {
+  return checked(soft::sub(a, b));
+}
+inline Checked<Representation> multiply(Representation a, Representation b) {
+  return checked(soft::mul(a, b));
+}
+inline Checked<Representation> divide(Representation a, Representation b) {
+  return checked(soft::div(a, b));
+}
+
+inline Checked<float> toSingle(Representation x) {
+  if (!isFinite(x)) [[unlikely]] return {0.0f, FaultKind::InvalidOperation};
+  const soft::SingleResult result = soft::toSingle(x);
+  if (result.overflow) [[unlikely]] return {0.0f, FaultKind::Overflow};
+  return {result.value, std::nullopt};
+}
+
+inline Checked<Representation> floorWhole(Representation x) {
+  if (!isFinite(x)) [[unlikely]] return {x, FaultKind::InvalidOperation};
+  return {soft::floorWhole(x), std::nullopt};
+}
+
+inline Checked<std::int16_t> roundToWhole(Representation x) {
+  const soft::WholeResult result = soft::roundToWhole(x);
+  if (result.invalid) [[unlikely]] return {0, FaultKind::InvalidOperation};
+  return {result.value, std::nullopt};
+}
+
+inline ExtendedBits toBits(Representation x) { return {x.significand, x.signExponent}; }
+inline Representation fromBits(ExtendedBits bits) {
+  return {bits.significand, bits.signExponent};
+}
+
+}  // namespace zepra::primitive
 
 #else
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace zepra::primitive {
 
 using Representation = long double;
 static_assert(std::numeric_limits<long double>::digits == 64 &&
@@ -72,40 +130,47 @@ inline Representation fromSingle(float x) { return x; }  // exact
 // significand, 2^128.
 inline constexpr long double kSingleOverflowThreshold = 0x1.ffffffp127L;
 
-// A non-finite result of + - * is a NaN only after a NaN operand or an
-// invalid combination of infinities, and infinite only after an overflow.
-inline Checked<Representation> checkedResult(long double result) {
-  if (std::isfinite(result)) [[likely]] return {result, std::nullopt};
-  return {result, std::isnan(result) ? FaultKind::InvalidOperation : FaultKind::Overflow};
+// Only a non-finite result needs a closer look, so the common path costs one
+// test. Finite operands give a NaN only for an invalid combination (0 / 0)
+// and an infinity only by overflow, or by a division by zero.
+[[gnu::cold]] inline FaultKind faultOfNonFinite(long double a, long double b, long double result,
+                                                bool division) {
+  if (!std::isfinite(a) || !std::isfinite(b) || std::isnan(result)) {
+    return FaultKind::InvalidOperation;
+  }
+  return division && b == 0 ? FaultKind::DivisionByZero : FaultKind::Overflow;
 }
 
-inline Checked<Representation> add(long double a, long double b) { return checkedResult(a + b); }
+inline Checked<Representation> add(long double a, long double b) {
+  const long double result = a + b;
+  if (std::isfinite(result)) [[likely]] return {result, std::nullopt};
+  return {result, faultOfNonFinite(a, b, result, false)};
+}
 inline Checked<Representation> subtract(long double a, long double b) {
-  return checkedResult(a - b);
+  const long double result = a - b;
+  if (std::isfinite(result)) [[likely]] return {result, std::nullopt};
+  return {result, faultOfNonFinite(a, b, result, false)};
 }
 inline Checked<Representation> multiply(long double a, long double b) {
-  return checkedResult(a * b);
+  const long double result = a * b;
+  if (std::isfinite(result)) [[likely]] return {result, std::nullopt};
+  return {result, faultOfNonFinite(a, b, result, false)};
 }
-
-// An infinite quotient with a zero divisor is a division by zero (the
-// dividend was not zero, or the quotient would be a NaN); any other infinite
-// quotient is an overflow.
 inline Checked<Representation> divide(long double a, long double b) {
   const long double result = a / b;
   if (std::isfinite(result)) [[likely]] return {result, std::nullopt};
-  if (std::isnan(result)) return {result, FaultKind::InvalidOperation};
-  return {result, b == 0 ? FaultKind::DivisionByZero : FaultKind::Overflow};
+  return {result, faultOfNonFinite(a, b, result, true)};
 }
 
 // Rounds to single, to nearest, ties to even, with gradual underflow (the
 // processor's store to single does all of it). The range is tested first.
 inline Checked<float> toSingle(long double x) {
   if (std::fabs(x) < kSingleOverflowThreshold) [[likely]] return {static_cast<float>(x), std::nullopt};
-  return {0.0f, std::isnan(x) ? FaultKind::InvalidOperation : FaultKind::Overflow};
+  return {0.0f, std::isfinite(x) ? FaultKind::Overflow : FaultKind::InvalidOperation};
 }
 
 inline Checked<Representation> floorWhole(long double x) {
-  if (std::isnan(x)) [[unlikely]] return {x, FaultKind::InvalidOperation};
+  if (!std::isfinite(x)) [[unlikely]] return {x, FaultKind::InvalidOperation};
   return {std::floor(x), std::nullopt};
 }
 
@@ -134,6 +199,6 @@ inline long double fromBits(ExtendedBits bits) {
   return x;
 }
 
-#endif
-
 }  // namespace zepra::primitive
+
+#endif

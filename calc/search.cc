@@ -4,7 +4,7 @@ namespace zepra {
 
 float turnMidpoint(float turnsLow, float turnsHigh) {
   return attributeFaults(FaultOperation::TurnMidpoint, [&] {
-    return toSingle(((widen(turnsHigh) - widen(turnsLow)) / widen(2.0f)) + widen(turnsLow));
+    return toSingle(unrounded::turnMidpoint(turnsLow, turnsHigh));
   });
 }
 
@@ -14,18 +14,16 @@ std::int16_t wholeTurns(float turns) {
 
 float nextLayerCount(float layerCount) {
   return attributeFaults(FaultOperation::LayerIncrement,
-                         [&] { return toSingle(widen(layerCount) + widen(1.0f)); });
+                         [&] { return toSingle(unrounded::nextLayerCount(layerCount)); });
 }
 
-namespace {
-
-Extended figure(const CoilReport& report, ReportItem item) {
+Extended unrounded::reportFigure(const CoilReport& report, ReportItem item) {
   const Extended w = widen(report.wireDiameterIn);
   const Extended n = widen(report.layerCount);
   const Extended mmPerInch = widen(kMmPerInch);
   switch (item) {
     case ReportItem::OverallDiameter:
-      return (((w * n) * widen(2.0f)) + widen(report.formDiameterIn)) * mmPerInch;
+      return (((w * n) * widen(2)) + widen(report.formDiameterIn)) * mmPerInch;
     case ReportItem::MeanDiameter:
       return mmPerInch * widen(report.meanDiameterIn);
     case ReportItem::WindingDepth:
@@ -48,11 +46,9 @@ Extended figure(const CoilReport& report, ReportItem item) {
   return Extended();
 }
 
-}  // namespace
-
 float reportFigure(const CoilReport& report, ReportItem item) {
   return attributeFaults(FaultOperation::ReportFigure,
-                         [&] { return toSingle(figure(report, item)); });
+                         [&] { return toSingle(unrounded::reportFigure(report, item)); });
 }
 
 }  // namespace zepra

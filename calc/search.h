@@ -66,6 +66,16 @@ enum class ReportItem {
 // Faults carry FaultOperation::ReportFigure.
 float reportFigure(const CoilReport& report, ReportItem item);
 
+// The expressions of the search and the report before their rounding to
+// single (see coil.h).
+namespace unrounded {
+inline Extended turnMidpoint(float turnsLow, float turnsHigh) {
+  return ((widen(turnsHigh) - widen(turnsLow)) / widen(2)) + widen(turnsLow);
+}
+inline Extended nextLayerCount(float layerCount) { return widen(layerCount) + widen(1); }
+Extended reportFigure(const CoilReport& report, ReportItem item);
+}  // namespace unrounded
+
 // The turn-search midpoint toSingle(((turnsHigh - turnsLow) / 2) + turnsLow).
 float turnMidpoint(float turnsLow, float turnsHigh);
 // roundToWhole(turns) (FaultOperation::RoundToWhole).

@@ -1,0 +1,83 @@
+#include "calc/arithmetic_mode.h"
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cstdint>
+
+#include "calc/extended.h"
+#include "tests/support/calc_bits.h"
+#include "tests/support/calc_whole_run.h"
+
+namespace zepra {
+namespace {
+
+// x87 precision control values (control word bits 8-9).
+constexpr std::uint16_t kSinglePrecision = 0;
+constexpr std::uint16_t kDoublePrecision = 2;
+
+void setPrecisionControl(std::uint16_t precision) {
+  std::uint16_t word = 0;
+  asm volatile("fnstcw %0" : "=m"(word));
+  word = static_cast<std::uint16_t>((word & ~0x0300u) | (precision << 8));
+  asm volatile("fldcw %0" : : "m"(word));
+}
+
+// Hides a constant from the compiler, so that the arithmetic below runs on
+// the processor in its current mode instead of being folded at compile time.
+float opaque(float x) {
+  volatile float hidden = x;
+  return hidden;
+}
+
+// (1 + 2^-24) + 2^-60 needs 61 bits. Kept, it lies above the halfway point
+// between 1 and the next single; rounded to a 53-bit (double) or 24-bit
+// significand it becomes that halfway point, which ties down to 1.
+float precisionProbe() {
+  return toSingle((widen(opaque(1)) + widen(opaque(0x1p-24f))) + widen(opaque(0x1p-60f)));
+}
+
+// The processor's format depends on the mode; the software format must not.
+constexpr bool kModeMatters = !ZEPRA_SOFT_EXTENDED;
+
+class ArithmeticModeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { setArithmeticMode(); }
+  void TearDown() override { setArithmeticMode(); }
+};
+
+TEST_F(ArithmeticModeTest, SetModeIsVerified) {
+  EXPECT_TRUE(arithmeticModeIsSet());
+  EXPECT_TRUE(sameSingle(precisionProbe(), 1 + 0x1p-23f));
+}
+
+TEST_F(ArithmeticModeTest, DoublePrecisionIsNoticedAndLosesTheProbe) {
+  setPrecisionControl(kDoublePrecision);
+  EXPECT_FALSE(arithmeticModeIsSet());
+  EXPECT_TRUE(sameSingle(precisionProbe(), kModeMatters ? 1 : 1 + 0x1p-23f));
+  setArithmeticMode();
+  EXPECT_TRUE(arithmeticModeIsSet());
+}
+
+TEST_F(ArithmeticModeTest, SinglePrecisionChangesAWholeRun) {
+  const auto expected = runCalculation(1, 0.5f, 20);
+  setPrecisionControl(kSinglePrecision);
+  EXPECT_FALSE(arithmeticModeIsSet());
+  const auto degraded = runCalculation(1, 0.5f, 20);
+  setArithmeticMode();
+  ASSERT_TRUE(expected.reported);
+  EXPECT_EQ(degraded.figures != expected.figures, kModeMatters);
+}
+
+TEST_F(ArithmeticModeTest, AnotherRoundingIsNoticed) {
+  std::fesetround(FE_UPWARD);
+  EXPECT_FALSE(arithmeticModeIsSet());
+  EXPECT_TRUE(sameSingle(toSingle(widen(opaque(1)) + widen(opaque(0x1p-30f))),
+                         kModeMatters ? 1 + 0x1p-23f : 1));
+  setArithmeticMode();
+  EXPECT_TRUE(arithmeticModeIsSet());
+  EXPECT_TRUE(sameSingle(toSingle(widen(opaque(1)) + widen(opaque(0x1p-30f))), 1));
+}
+
+}  // namespace
+}  // namespace zepra
