@@ -1,0 +1,234 @@
+// Random terminal bytes and random redirected input into the line editor.
+// Properties checked after every key: no crash; the line stays within 255
+// bytes and the cursor within the line; the writer's cursor stands on a
+// real cell of the text window; the cells from the answer's start show the
+// line, and blanks where a longer line stood; the editor gives the display
+// bytes only as cell glyphs (never as plain console output).
+//
+// The first input byte chooses the screen size and the path: terminal bytes
+// through the key decoder (with the timeout applied whenever the bytes run
+// out), or the bytes as a redirected input through ByteKeySource.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "console/byte_keys.h"
+#include "console/console_writer.h"
+#include "console/key_decoder.h"
+#include "console/line_editor.h"
+#include "console/memory_display.h"
+
+namespace zepra {
+namespace {
+
+void require(bool condition, const char* what) {
+  if (condition) return;
+  std::fprintf(stderr, "editor_fuzz: %s\n", what);
+  std::abort();
+}
+
+class CheckedDisplay final : public Display {
+ public:
+  explicit CheckedDisplay(MemoryDisplay& grid) : grid_(grid) {}
+  int width() const override { return grid_.width(); }
+  int rows() const override { return grid_.rows(); }
+  void putCells(int row, int column, std::string_view bytes) override {
+    require(row >= 1 && row <= grid_.rows(), "putCells row outside the screen");
+    require(column >= 1 && column + static_cast<int>(bytes.size()) - 1 <= grid_.width(),
+            "putCells past the row");
+    grid_.putCells(row, column, bytes);
+  }
+  void scrollUp(int top, int bottom) override {
+    ++scrolls;
+    grid_.scrollUp(top, bottom);
+  }
+  void clearRows(int top, int bottom) override { grid_.clearRows(top, bottom); }
+  void placeCursor(int row, int column) override {
+    require(row >= 1 && row <= grid_.rows() && column >= 1 && column <= grid_.width(),
+            "cursor outside the screen");
+    grid_.placeCursor(row, column);
+  }
+  void showCursor(CursorShape shape) override { grid_.showCursor(shape); }
+  void hideCursor() override { grid_.hideCursor(); }
+  void bell() override { grid_.bell(); }
+  void writePlain(std::string_view) override { require(false, "plain output from the editor"); }
+  void flush() override {}
+
+  int scrolls = 0;
+
+ private:
+  MemoryDisplay& grid_;
+};
+
+struct Stopped {};
+
+class ThrowingBreaks final : public BreakControl {
+ public:
+  void breakCheck() override {}
+  [[noreturn]] void breakNow() override { throw Stopped{}; }
+};
+
+// Keys decoded from terminal bytes, as the terminal's key source does it.
+class DecodedKeys final : public KeySource {
+ public:
+  DecodedKeys(std::span<const unsigned char> bytes, const KeyDecoderSetup& setup)
+      : bytes_(bytes), setup_(setup) {}
+
+  std::optional<Key> nextKey() override {
+    while (next_ < bytes_.size()) {
+      const std::span<const unsigned char> rest = bytes_.subspan(next_);
+      DecodeResult r = decodeKey(rest, setup_);
+      if (r.status == DecodeStatus::needMore) r = decodeAfterTimeout(rest, setup_);
+      require(r.status != DecodeStatus::needMore, "timeout left bytes pending");
+      require(r.length >= 1 && r.length <= rest.size(), "decoded length out of range");
+      next_ += r.length;
+      if (r.status == DecodeStatus::key) return r.key;
+    }
+    return std::nullopt;
+  }
+  bool keyWaiting() override { return next_ < bytes_.size() && bytes_[next_] % 3 != 0; }
+
+ private:
+  std::span<const unsigned char> bytes_;
+  KeyDecoderSetup setup_;
+  std::size_t next_ = 0;
+};
+
+class SpanSource final : public ByteSource {
+ public:
+  explicit SpanSource(std::span<const unsigned char> bytes) : bytes_(bytes) {}
+  std::optional<unsigned char> read() override {
+    if (next_ == bytes_.size()) return std::nullopt;
+    return bytes_[next_++];
+  }
+
+ private:
+  std::span<const unsigned char> bytes_;
+  std::size_t next_ = 0;
+};
+
+class NullSink final : public ByteSink {
+ public:
+  void write(std::string_view) override {}
+};
+
+// Wraps the key source and checks the screen against the line before every
+// key the editor asks for.
+class CheckingKeys final : public KeySource {
+ public:
+  CheckingKeys(KeySource& inner, LineEditor& editor, ConsoleWriter& writer, MemoryDisplay& grid,
+               CheckedDisplay& display)
+      : inner_(inner), editor_(editor), writer_(writer), grid_(grid), display_(display) {}
+
+  // The answer's start is where the writer's cursor stands at the first
+  // wait, before any key (the editor may have moved off a pending wrap).
+  void startAnswer() { started_ = false; }
+
+  std::optional<Key> nextKey() override {
+    check();
+    return inner_.nextKey();
+  }
+  bool keyWaiting() override { return inner_.keyWaiting(); }
+
+ private:
+  void check() {
+    const ConsoleState& s = writer_.state();
+    const std::string& line = editor_.line();
+    require(line.size() <= kMaxAnswerLength, "line longer than 255");
+    require(editor_.cursorIndex() <= line.size(), "cursor index past the line");
+    require(s.cursorColumn >= 1 && s.cursorColumn <= s.width, "cursor column off a cell");
+    require(s.cursorRow >= s.windowTop && s.cursorRow <= s.windowBottom, "cursor off the window");
+    if (!started_) {
+      require(line.empty(), "line not empty at the start");
+      started_ = true;
+      startRow_ = s.cursorRow;
+      startColumn_ = s.cursorColumn;
+      scrollsAtStart_ = display_.scrolls;
+      drawnLength_ = 0;
+    }
+    drawnLength_ = std::max(drawnLength_, line.size());
+    const int startRow = startRow_ - (display_.scrolls - scrollsAtStart_);
+    for (std::size_t i = 0; i < drawnLength_; ++i) {
+      const int offset = startColumn_ - 1 + static_cast<int>(i);
+      const int row = startRow + offset / s.width;
+      if (row < s.windowTop) continue;
+      require(row <= s.windowBottom, "answer below the window");
+      const unsigned char expected = i < line.size() ? static_cast<unsigned char>(line[i]) : ' ';
+      require(grid_.cell(row, offset % s.width + 1).byte == expected, "screen differs from line");
+    }
+    drawnLength_ = line.size();
+  }
+
+  KeySource& inner_;
+  LineEditor& editor_;
+  ConsoleWriter& writer_;
+  MemoryDisplay& grid_;
+  CheckedDisplay& display_;
+  int startRow_ = 1;
+  int startColumn_ = 1;
+  int scrollsAtStart_ = 0;
+  std::size_t drawnLength_ = 0;
+  bool started_ = false;
+};
+
+void run(std::span<const unsigned char> data) {
+  if (data.size() < 2) return;
+  const unsigned char choice = data[0];
+  const unsigned char size = data[1];
+  const std::span<const unsigned char> bytes = data.subspan(2);
+  const int width = 8 + size % 83;   // 8 to 90 columns
+  const int rows = 2 + size / 83 % 29;  // 2 to 30 rows
+  MemoryDisplay grid(width, rows);
+  CheckedDisplay display(grid);
+  NullSink out;
+  NullSink printer;
+  ConsoleWriter writer(OutputMode::screen, display, out, printer);
+  ThrowingBreaks breaks;
+  const KeyDecoderSetup setup{(choice & 2) != 0 ? static_cast<unsigned char>(0x08)
+                                                : static_cast<unsigned char>(0x7F),
+                              (choice & 4) != 0 ? CodePage::cp866 : CodePage::cp437};
+  DecodedKeys decoded(bytes, setup);
+  SpanSource source(bytes);
+  ByteKeySource redirected(source, breaks);
+  KeySource& inner = (choice & 1) != 0 ? static_cast<KeySource&>(redirected) : decoded;
+  // The checking source needs the editor and the editor its source.
+  struct Late final : KeySource {
+    KeySource* target = nullptr;
+    std::optional<Key> nextKey() override { return target->nextKey(); }
+    bool keyWaiting() override { return target->keyWaiting(); }
+  } late;
+  LineEditor editor(writer, late, breaks, true);
+  CheckingKeys checking(inner, editor, writer, grid, display);
+  late.target = &checking;
+
+  for (int answer = 0; answer < 1000; ++answer) {
+    writer.writeText("Q");
+    writer.writeChar('?');
+    writer.writeChar(' ');
+    checking.startAnswer();
+    try {
+      editor.readAnswerLine();
+    } catch (const InputPastEnd&) {
+      return;
+    } catch (const Stopped&) {
+      // Ctrl+C: the cursor went behind the answer first.
+      require(editor.cursorIndex() == editor.line().size(), "Ctrl+C left the cursor inside");
+    }
+    writer.lineEnd();
+  }
+}
+
+}  // namespace
+}  // namespace zepra
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  zepra::run(std::span<const unsigned char>(data, size));
+  return 0;
+}
