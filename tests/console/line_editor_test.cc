@@ -27,6 +27,7 @@ class CountingDisplay final : public Display {
   int rows() const override { return grid_.rows(); }
   void putCells(int row, int column, std::string_view bytes) override {
     ++putCellsCalls;
+    lastPut = {row, column, std::string(bytes)};
     grid_.putCells(row, column, bytes);
   }
   void scrollUp(int top, int bottom) override {
@@ -41,7 +42,14 @@ class CountingDisplay final : public Display {
   void writePlain(std::string_view bytes) override { grid_.writePlain(bytes); }
   void flush() override { grid_.flush(); }
 
+  struct Put {
+    int row = 0;
+    int column = 0;
+    std::string bytes;
+    friend bool operator==(const Put&, const Put&) = default;
+  };
   int putCellsCalls = 0;
+  Put lastPut;
   int scrolls = 0;
 
  private:
@@ -466,6 +474,30 @@ TEST_F(LineEditorTest, GroupThatWouldPass255IsRefusedWholeWithOneBell) {
   };
   EXPECT_EQ(read(), std::string(250, '1'));
   EXPECT_EQ(grid.bellCount(), 1);
+}
+
+TEST_F(LineEditorTest, TypingAtTheEndDrawsOneCellPerCharacter) {
+  // What the terminal turns into one glyph and no cursor move: the cell at
+  // the cursor, and the cursor placed right after it.
+  prompt(3, 1);
+  keys.type("1234567890");
+  keys.press(kEnter);
+  const int promptCells = display.putCellsCalls;
+  int checked = 0;
+  keys.onWait = [&] {
+    const int typed = 11 - static_cast<int>(keys.keys.size());
+    if (typed < 1) return;
+    const int column = 12 + typed;  // where the last one went
+    const char last = static_cast<char>('0' + typed % 10);
+    EXPECT_EQ(display.putCellsCalls - promptCells, typed);
+    EXPECT_EQ(display.lastPut, (CountingDisplay::Put{3, column, std::string(1, last)}));
+    EXPECT_EQ(grid.cursorRow(), 3);
+    EXPECT_EQ(grid.cursorColumn(), column + 1);
+    ++checked;
+  };
+  read();
+  EXPECT_EQ(checked, 10);
+  EXPECT_EQ(display.scrolls, 0);
 }
 
 TEST_F(LineEditorTest, CursorIsShownOnlyWhileWaitingInTheShapeOfTheMode) {
