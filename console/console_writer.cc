@@ -120,6 +120,24 @@ void ConsoleWriter::commitAnswer(std::string_view answer) {
 
 int ConsoleWriter::visibleColumn() const { return std::min(state_.cursorColumn, state_.width); }
 
+void ConsoleWriter::writePlain(std::string_view text) {
+  if (text.empty()) return;
+  display_.writePlain(text);
+  plainWritten_ = true;
+  plainEndsRow_ = text.back() == '\n';
+}
+
+void ConsoleWriter::placeCursorForNextOutput() {
+  if (plainWritten_) {
+    // The display's cursor follows the plain text.
+    if (!plainEndsRow_) display_.writePlain("\r\n");
+  } else {
+    const bool pendingWrap = state_.cursorColumn > state_.width;
+    display_.placeCursor(pendingWrap ? state_.cursorRow + 1 : state_.cursorRow, 1);
+  }
+  display_.flush();
+}
+
 void ConsoleWriter::flush() { display_.flush(); }
 
 }  // namespace zepra

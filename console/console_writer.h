@@ -65,6 +65,13 @@ class ConsoleWriter {
   // The visible cursor: the cursor, or the last column while a wrap is pending.
   int visibleColumn() const;
 
+  // Plain console text on the display, as the reports use it: from the
+  // visible cursor, outside the writer's own cursor keeping.
+  void writePlain(std::string_view text);
+  // Where the next output would go once the program ends: column 1 of the
+  // row below the last printed row. Puts the display's cursor there.
+  void placeCursorForNextOutput();
+
   // Sends what is buffered to the display and the stream.
   void flush();
 
@@ -73,6 +80,8 @@ class ConsoleWriter {
   void makeRoomFor(std::size_t length);
 
   ConsoleState state_;
+  bool plainWritten_ = false;
+  bool plainEndsRow_ = false;
   Display& display_;
   ByteSink& out_;
   ByteSink& printer_;

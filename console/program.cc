@@ -39,9 +39,7 @@ int runProgram(const EditionTexts& texts) {
   const int code = runDialogue(texts, console);
   out.flush();
   if (terminal) {
-    // The next output goes to column 1 of the row below the last printed one.
-    const ConsoleState& state = writer.state();
-    terminal->placeCursor(state.cursorRow, 1);
+    writer.placeCursorForNextOutput();
     terminal->restore();
   }
   return code;

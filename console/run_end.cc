@@ -26,7 +26,7 @@ void ReportTarget::write(std::string_view text) const {
   if (outputRedirected) {
     writer.out().write(text);
   } else {
-    writer.display().writePlain(text);
+    writer.writePlain(text);
   }
   writer.flush();
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "console/memory_display.h"
 #include "tests/support/memory_streams.h"
 
 namespace zepra {
@@ -71,6 +72,116 @@ TEST_F(StreamFixture, StreamOutputIsNeverCopiedToThePrinter) {
   writer.state().printerEcho = true;
   writer.printTextLine("abc");
   EXPECT_EQ(printer.bytes(), "");
+}
+
+struct ScreenFixture : ::testing::Test {
+  MemoryDisplay display{80, 25};
+  StringSink out;
+  StringSink printer;
+  ConsoleWriter writer{OutputMode::screen, display, out, printer};
+
+  void SetUp() override {
+    display.fill('#', 0x07);  // old text that the clear must remove
+    writer.clearScreen();
+  }
+  std::string row(int r) const { return display.rowText(r); }
+};
+
+std::string padded(std::string text, std::size_t width = 80) {
+  text.resize(width, ' ');
+  return text;
+}
+
+TEST_F(ScreenFixture, ClearBlanksEveryRowTheLastIncludedAndHidesTheCursor) {
+  EXPECT_EQ(display.screenText(), std::string(24, '\n'));
+  EXPECT_EQ(display.cell(25, 80).byte, ' ');
+  EXPECT_EQ(display.cell(25, 80).attribute, 0x07);
+  EXPECT_FALSE(display.cursorVisible());
+  EXPECT_EQ(writer.state().cursorRow, 1);
+  EXPECT_EQ(writer.state().cursorColumn, 1);
+  EXPECT_EQ(out.bytes(), "");  // the clear writes nothing into the stream
+}
+
+TEST_F(ScreenFixture, SixtyNinthDotEndsTheRowAndTheSeventiethStartsTheNext) {
+  writer.printText("calculating");
+  for (int dot = 1; dot <= 69; ++dot) writer.printText(".");
+  EXPECT_EQ(row(1), "calculating" + std::string(69, '.'));
+  EXPECT_EQ(writer.state().cursorColumn, 81);  // the wrap is pending
+  EXPECT_EQ(display.cursorColumn(), 80);       // the visible cursor stays in the last column
+  writer.printText(".");
+  EXPECT_EQ(row(2), padded("."));
+  EXPECT_EQ(writer.state().cursorRow, 2);
+  EXPECT_EQ(writer.state().cursorColumn, 2);
+}
+
+TEST_F(ScreenFixture, TurnLimitMessageFitsAfter32DotsAndMovesAfter33) {
+  const std::string message = "ERROR - turns count larger than 10000";
+  writer.printText("calculating" + std::string(32, '.'));
+  writer.printTextLine(message);
+  EXPECT_EQ(row(1), "calculating" + std::string(32, '.') + message);
+  EXPECT_EQ(writer.state().cursorRow, 2);
+
+  writer.printText("calculating" + std::string(33, '.'));
+  writer.printTextLine(message);
+  EXPECT_EQ(row(2), padded("calculating" + std::string(33, '.')));
+  EXPECT_EQ(row(3), padded(message));
+  EXPECT_EQ(writer.state().cursorRow, 4);
+}
+
+TEST_F(ScreenFixture, RowFilledToTheLastColumnThenEndedMovesDownOneRow) {
+  writer.printTextLine(std::string(80, 'x'));
+  EXPECT_EQ(writer.state().cursorRow, 2);
+  EXPECT_EQ(writer.state().cursorColumn, 1);
+  EXPECT_EQ(row(2), padded(""));
+}
+
+TEST_F(ScreenFixture, TextLongerThanARowWrapsFromColumnOne) {
+  writer.printText("ab");
+  writer.printText(std::string(100, 'y'));
+  EXPECT_EQ(row(1), padded("ab"));
+  EXPECT_EQ(row(2), std::string(80, 'y'));
+  EXPECT_EQ(row(3), padded(std::string(20, 'y')));
+}
+
+TEST_F(ScreenFixture, LineEndAtTheWindowBottomScrollsAndSparesTheLastRow) {
+  display.putCells(25, 1, "key line");
+  for (int r = 1; r <= 24; ++r) writer.printTextLine("row " + std::to_string(r));
+  // The 24th line end scrolled: row 1 is gone, row 24 is blank, row 25 kept.
+  EXPECT_EQ(row(1), padded("row 2"));
+  EXPECT_EQ(row(23), padded("row 24"));
+  EXPECT_EQ(row(24), padded(""));
+  EXPECT_EQ(row(25), padded("key line"));
+  EXPECT_EQ(writer.state().cursorRow, 24);
+}
+
+TEST_F(ScreenFixture, NumbersAreItemsWithTheirSignAndOneBlank) {
+  writer.printText("Overall coil diameter ......");
+  writer.printNumber(23.5F);
+  writer.printTextLine("mm");
+  writer.printNumberLine(-0.5F);
+  EXPECT_EQ(row(1), padded("Overall coil diameter ...... 23.5 mm"));
+  EXPECT_EQ(row(2), padded("-.5"));
+}
+
+TEST_F(ScreenFixture, PrinterEchoCopiesScreenOutputWithCrLf) {
+  writer.state().printerEcho = true;
+  writer.printText("ab");
+  writer.lineEnd();
+  writer.writeChar('c');
+  EXPECT_EQ(printer.bytes(), "ab\r\nc");
+  EXPECT_EQ(out.bytes(), "");
+}
+
+TEST(ScreenWriter, NarrowScreenWrapsBannerLines) {
+  MemoryDisplay display(40, 25);
+  StringSink out;
+  StringSink printer;
+  ConsoleWriter writer(OutputMode::screen, display, out, printer);
+  writer.clearScreen();
+  writer.printTextLine(std::string(17, ' ') + std::string(39, '='));
+  EXPECT_EQ(display.rowText(1), std::string(17, ' ') + std::string(23, '='));
+  EXPECT_EQ(display.rowText(2), std::string(16, '=') + std::string(24, ' '));
+  EXPECT_EQ(writer.state().cursorRow, 3);
 }
 
 }  // namespace
