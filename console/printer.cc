@@ -1,0 +1,63 @@
+#include "console/printer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/run_end.h"
+
+namespace zepra {
+
+std::string_view printerMessage(int errorNumber) {
+  switch (errorNumber) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+    case ENOTDIR:
+      return message::kDeviceUnavailable;
+    case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+    case ETIMEDOUT:
+    case EBUSY:
+      return message::kDeviceTimeout;
+    case ENOSPC:
+      return message::kOutOfPaper;
+    case EIO:
+      return message::kDeviceFault;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return message::kPermissionDenied;
+    default:
+      return message::kDeviceIoError;
+  }
+}
+
+PrinterDevice::PrinterDevice(std::string path) : path_(std::move(path)) {}
+
+PrinterDevice::~PrinterDevice() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void PrinterDevice::write(std::string_view bytes) {
+  const auto refuse = [](int errorNumber) {
+    throw DeviceFailure{printerMessage(errorNumber), ConsolePlace::PrinterEcho};
+  };
+  if (bytes.empty()) return;
+  if (fd_ < 0) {
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) refuse(errno);
+  }
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) refuse(errno);
+    if (n == 0) refuse(EIO);
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace zepra

@@ -1,0 +1,237 @@
+#include "console/signals.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "console/terminal.h"
+
+namespace zepra {
+namespace {
+
+// Everything a handler touches. The counters have one writer each (their
+// handler, which the kernel does not re-enter); the flow only reads them.
+struct SignalState {
+  volatile std::sig_atomic_t flag = 0;
+  volatile std::sig_atomic_t interrupts = 0;
+  volatile std::sig_atomic_t continues = 0;
+  volatile std::sig_atomic_t inputs = 0;
+  std::sig_atomic_t interruptsSeen = 0;  // the flow's own
+  std::sig_atomic_t continuesSeen = 0;
+  std::sig_atomic_t inputsSeen = 0;
+  volatile int inputFd = -1;
+  int wakeRead = -1;
+  int wakeWrite = -1;
+
+  volatile std::sig_atomic_t modeSaved = 0;
+  int modeFd = -1;
+  termios mode{};
+  volatile std::sig_atomic_t pasteModeOn = 0;
+};
+SignalState gSignals;
+
+constexpr int kWatched[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGTSTP, SIGCONT, SIGIO, SIGPIPE};
+constexpr std::size_t kWatchedCount = sizeof kWatched / sizeof kWatched[0];
+struct sigaction gPrevious[kWatchedCount];
+struct sigaction gStopAction;
+bool gInstalled = false;
+
+void wake() {
+  const char byte = 0;
+  [[maybe_unused]] const ssize_t n = ::write(gSignals.wakeWrite, &byte, 1);
+}
+
+constexpr char kPasteModeOff[] = "\x1b[?2004l";
+
+void restoreModeFromSignal(bool mayWrite) {
+  if (gSignals.modeSaved == 0) return;
+  if (!inForeground(gSignals.modeFd)) return;
+  if (mayWrite && gSignals.pasteModeOn != 0) {
+    [[maybe_unused]] const ssize_t n = ::write(gSignals.modeFd, kPasteModeOff, sizeof kPasteModeOff - 1);
+  }
+  ::tcsetattr(gSignals.modeFd, TCSANOW, &gSignals.mode);
+}
+
+// Ends or stops the process by the signal's default action, which the
+// handler's own mask would otherwise hold back.
+void raiseByDefault(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal, &action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(signal);
+}
+
+void count(volatile std::sig_atomic_t& counter) {
+  const int savedErrno = errno;
+  counter = counter + 1;
+  gSignals.flag = 1;
+  wake();
+  errno = savedErrno;
+}
+
+void onInterrupt(int) { count(gSignals.interrupts); }
+void onContinue(int) { count(gSignals.continues); }
+
+// SIGIO also comes when output space frees up after a full buffer; only
+// bytes to read count.
+void onInput(int) {
+  const int savedErrno = errno;
+  const int fd = gSignals.inputFd;
+  if (fd >= 0) {
+    pollfd input{fd, POLLIN, 0};
+    if (::poll(&input, 1, 0) > 0 && (input.revents & POLLIN) != 0) {
+      gSignals.inputs = gSignals.inputs + 1;
+      gSignals.flag = 1;
+    }
+  }
+  errno = savedErrno;
+}
+
+void onEnd(int signal) {
+  // A background process would be stopped by SIGTTOU in tcsetattr; the
+  // terminal then belongs to the shell, which has set its own mode.
+  if (signal != SIGHUP && (gSignals.modeSaved == 0 || inForeground(gSignals.modeFd))) {
+    restoreTerminalFromSignal();
+  }
+  restoreModeFromSignal(signal != SIGHUP);
+  raiseByDefault(signal);
+}
+
+void onStop(int) {
+  const int savedErrno = errno;
+  if (gSignals.modeSaved == 0 || inForeground(gSignals.modeFd)) restoreTerminalFromSignal();
+  restoreModeFromSignal(true);
+  raiseByDefault(SIGTSTP);
+  // Continued: SIGCONT has been counted by its own handler.
+  ::sigaction(SIGTSTP, &gStopAction, nullptr);
+  errno = savedErrno;
+}
+
+void install(int signal, void (*handler)(int), struct sigaction* previous) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a wait in poll() returns with EINTR
+  if (signal == SIGTSTP) gStopAction = action;
+  ::sigaction(signal, &action, previous);
+}
+
+}  // namespace
+
+SignalWatch::SignalWatch() {
+  if (gInstalled) std::abort();
+  gInstalled = true;
+  int fds[2];
+  if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+    gSignals.wakeRead = fds[0];
+    gSignals.wakeWrite = fds[1];
+  }
+  gSignals.flag = 0;
+  for (std::size_t i = 0; i < kWatchedCount; ++i) {
+    const int signal = kWatched[i];
+    switch (signal) {
+      case SIGINT:
+        install(signal, onInterrupt, &gPrevious[i]);
+        break;
+      case SIGCONT:
+        install(signal, onContinue, &gPrevious[i]);
+        break;
+      case SIGTSTP:
+        install(signal, onStop, &gPrevious[i]);
+        break;
+      case SIGIO:
+        install(signal, onInput, &gPrevious[i]);
+        break;
+      case SIGPIPE: {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGPIPE, &ignore, &gPrevious[i]);
+        break;
+      }
+      default:
+        install(signal, onEnd, &gPrevious[i]);
+        break;
+    }
+  }
+}
+
+SignalWatch::~SignalWatch() {
+  for (std::size_t i = 0; i < kWatchedCount; ++i) ::sigaction(kWatched[i], &gPrevious[i], nullptr);
+  ::close(gSignals.wakeRead);
+  ::close(gSignals.wakeWrite);
+  gSignals.wakeRead = -1;
+  gSignals.wakeWrite = -1;
+  gInstalled = false;
+}
+
+volatile std::sig_atomic_t& SignalWatch::flag() { return gSignals.flag; }
+
+int SignalWatch::wakeFd() const { return gSignals.wakeRead; }
+
+void SignalWatch::drainWake() {
+  char bytes[64];
+  while (::read(gSignals.wakeRead, bytes, sizeof bytes) > 0) {
+  }
+}
+
+unsigned SignalWatch::takeInterrupts() {
+  const std::sig_atomic_t now = gSignals.interrupts;
+  const auto count = static_cast<unsigned>(now) - static_cast<unsigned>(gSignals.interruptsSeen);
+  gSignals.interruptsSeen = now;
+  return count;
+}
+
+namespace {
+bool takeChange(const volatile std::sig_atomic_t& counter, std::sig_atomic_t& seen) {
+  const std::sig_atomic_t now = counter;
+  const bool changed = now != seen;
+  seen = now;
+  return changed;
+}
+}  // namespace
+
+bool SignalWatch::takeContinued() { return takeChange(gSignals.continues, gSignals.continuesSeen); }
+
+bool SignalWatch::takeInput() { return takeChange(gSignals.inputs, gSignals.inputsSeen); }
+
+void SignalWatch::watchInput(int fd) { gSignals.inputFd = fd; }
+
+bool inForeground(int fd) { return ::tcgetpgrp(fd) == ::getpgrp(); }
+
+void setSavedTerminalMode(int fd, const termios* mode, bool pasteModeOn) {
+  static bool registered = false;
+  gSignals.modeSaved = 0;
+  if (mode == nullptr) return;
+  gSignals.modeFd = fd;
+  gSignals.mode = *mode;
+  gSignals.pasteModeOn = pasteModeOn ? 1 : 0;
+  gSignals.modeSaved = 1;
+  if (!registered) {
+    registered = true;
+    std::atexit(restoreSavedTerminalMode);
+  }
+}
+
+void restoreSavedTerminalMode() {
+  if (gSignals.modeSaved == 0) return;
+  if (!inForeground(gSignals.modeFd)) {
+    gSignals.modeSaved = 0;
+    return;
+  }
+  if (gSignals.pasteModeOn != 0) {
+    [[maybe_unused]] const ssize_t n = ::write(gSignals.modeFd, kPasteModeOff, sizeof kPasteModeOff - 1);
+  }
+  gSignals.modeSaved = 0;
+  ::tcsetattr(gSignals.modeFd, TCSAFLUSH, &gSignals.mode);
+}
+
+}  // namespace zepra

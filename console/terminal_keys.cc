@@ -1,0 +1,343 @@
+#include "console/terminal_keys.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <span>
+#include <string_view>
+
+#include "console/console_writer.h"
+#include "console/terminal.h"
+
+namespace zepra {
+namespace {
+
+constexpr std::string_view kPasteModeOn = "\x1b[?2004h";
+constexpr std::string_view kPasteModeOff = "\x1b[?2004l";
+
+void writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+termios rawMode(const termios& found) {
+  termios raw = found;
+  raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
+  raw.c_lflag |= ISIG | NOFLSH;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+// A descriptor of the terminal of our own, so that O_ASYNC and O_NONBLOCK
+// touch no description that the shell shares.
+int openAsyncDescriptor(int fd, SignalWatch& signals) {
+  const int own = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (own < 0) return -1;
+  if (!sameTerminal(fd, own) || ::fcntl(own, F_SETOWN, ::getpid()) != 0) {
+    ::close(own);
+    return -1;
+  }
+  signals.watchInput(own);
+  const int flags = ::fcntl(own, F_GETFL);
+  if (flags < 0 || ::fcntl(own, F_SETFL, flags | O_ASYNC) != 0) {
+    signals.watchInput(-1);
+    ::close(own);
+    return -1;
+  }
+  return own;
+}
+
+}  // namespace
+
+// ISIG off for the length of a key wait.
+class TerminalKeys::KeyWait {
+ public:
+  explicit KeyWait(TerminalKeys& keys) : keys_(keys), outer_(keys.keyWait_) {
+    if (outer_) return;
+    keys_.keyWait_ = true;
+    keys_.applyMode();
+  }
+  ~KeyWait() {
+    if (outer_) return;
+    keys_.keyWait_ = false;
+    keys_.applyMode();
+  }
+  KeyWait(const KeyWait&) = delete;
+  KeyWait& operator=(const KeyWait&) = delete;
+
+ private:
+  TerminalKeys& keys_;
+  bool outer_;
+};
+
+TerminalKeys::TerminalKeys(int fd, Terminal* display, SignalWatch& signals,
+                           KeyboardWatch& watch, const KeyDecoderSetup& setup)
+    : fd_(fd),
+      asyncFd_(openAsyncDescriptor(fd, signals)),
+      display_(display),
+      signals_(signals),
+      watch_(watch),
+      setup_(setup) {
+  if (::tcgetattr(fd_, &saved_) == 0) {
+    haveMode_ = true;
+    raw_ = rawMode(saved_);
+    applyMode();
+  }
+  watch_.attach(*this, *this);
+}
+
+TerminalKeys::~TerminalKeys() {
+  if (rawSet_) restoreSavedTerminalMode();
+  if (asyncFd_ >= 0) {
+    ::fcntl(asyncFd_, F_SETFL, ::fcntl(asyncFd_, F_GETFL) & ~O_ASYNC);
+    ::close(asyncFd_);
+    signals_.watchInput(-1);
+  }
+}
+
+void TerminalKeys::applyMode() {
+  if (!haveMode_ || !inForeground(fd_)) return;
+  termios mode = raw_;
+  if (keyWait_) mode.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+  if (!rawSet_) {
+    // The display learns of the change, so that its own restore puts the
+    // found mode back as well.
+    const bool viaDisplay = display_ != nullptr && sameTerminal(display_->fd(), fd_) &&
+                            display_->setTermios(mode);
+    if (!viaDisplay && ::tcsetattr(fd_, TCSADRAIN, &mode) != 0) return;
+    rawSet_ = true;
+    const int out = asyncFd_ >= 0 ? asyncFd_ : fd_;
+    setSavedTerminalMode(out, &saved_, true);
+    writeAll(out, kPasteModeOn);
+    return;
+  }
+  ::tcsetattr(fd_, TCSANOW, &mode);
+}
+
+void TerminalKeys::resumeTerminal() {
+  if (!inForeground(fd_)) return;  // continued in the background
+  if (rawSet_) {
+    termios mode = raw_;
+    if (keyWait_) mode.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+    ::tcsetattr(fd_, TCSANOW, &mode);
+    const int out = asyncFd_ >= 0 ? asyncFd_ : fd_;
+    setSavedTerminalMode(out, &saved_, true);
+    writeAll(out, kPasteModeOn);
+  } else {
+    applyMode();
+  }
+  if (display_ != nullptr) {
+    display_->resume();
+    display_->flush();
+  }
+}
+
+TerminalKeys::Arrival TerminalKeys::waitInput(int timeoutMs) {
+  const int in = asyncFd_ >= 0 ? asyncFd_ : fd_;
+  pollfd fds[2] = {{in, POLLIN, 0}, {signals_.wakeFd(), POLLIN, 0}};
+  const int ready = ::poll(fds, 2, timeoutMs);
+  if (ready < 0) return Arrival::signal;  // EINTR: a handler ran
+  if (ready == 0) return Arrival::timeout;
+  if (fds[1].revents != 0) signals_.drainWake();
+  if (fds[0].revents != 0) {
+    readBytes();
+    return Arrival::bytes;
+  }
+  return Arrival::signal;
+}
+
+void TerminalKeys::readBytes() {
+  const int in = asyncFd_ >= 0 ? asyncFd_ : fd_;
+  unsigned char block[256];
+  const ssize_t n = ::read(in, block, sizeof block);
+  if (n > 0) {
+    bytes_.insert(bytes_.end(), block, block + n);
+  } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+    ended_ = true;  // the terminal is gone
+  }
+}
+
+std::optional<Key> TerminalKeys::decodeOne(bool settle) {
+  while (!bytes_.empty()) {
+    const std::span<const unsigned char> bytes(bytes_);
+    DecodeResult result = decodeKey(bytes, setup_);
+    if (result.status == DecodeStatus::needMore) {
+      if (!settle) return std::nullopt;
+      result = decodeAfterTimeout(bytes, setup_);
+      if (result.status == DecodeStatus::needMore) result = {DecodeStatus::invalid, {}, bytes.size()};
+    }
+    const std::size_t length = std::clamp<std::size_t>(result.length, 1, bytes_.size());
+    if (result.status == DecodeStatus::skipped && result.pasteMarker) {
+      // CSI 200~ starts a paste, CSI 201~ ends it.
+      inPaste_ = length >= 2 && bytes_[length - 2] == '0';
+    }
+    bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(length));
+    if (result.status == DecodeStatus::key) return result.key;
+  }
+  return std::nullopt;
+}
+
+void TerminalKeys::decodeBytes(bool settle) {
+  while (!bytes_.empty()) {
+    const bool pasted = inPaste_;
+    const std::optional<Key> key = decodeOne(settle);
+    if (!key) return;
+    if (pasted) {
+      keys_.push_back(*key);
+      continue;
+    }
+    const WatchedKey watched = watchKey(*key);
+    if (watched.passedOn) keys_.push_back(*watched.passedOn);
+    if (watched.event) {
+      watch_.record(*watched.event);
+      if (*watched.event == WatchEvent::pause) return;
+    }
+  }
+}
+
+std::optional<Key> TerminalKeys::nextKey() {
+  std::optional<KeyWait> waiting;
+  for (;;) {
+    watch_.breakCheck();
+    if (!keys_.empty()) {
+      const Key key = keys_.front();
+      keys_.pop_front();
+      return key;
+    }
+    if (!bytes_.empty()) {
+      decodeBytes(false);
+      if (!keys_.empty() || watch_.eventsWaiting() != 0) continue;
+    }
+    if (ended_) return std::nullopt;
+    if (!waiting) waiting.emplace(*this);
+    switch (waitInput(bytes_.empty() ? -1 : kEscapeTimeoutMs)) {
+      case Arrival::bytes:
+        decodeBytes(false);
+        break;
+      case Arrival::timeout:
+        decodeBytes(true);
+        break;
+      case Arrival::signal:
+        break;
+    }
+  }
+}
+
+bool TerminalKeys::keyWaiting() {
+  if (!keys_.empty() || !bytes_.empty()) return true;
+  if (ended_) return false;
+  const int in = asyncFd_ >= 0 ? asyncFd_ : fd_;
+  pollfd input{in, POLLIN, 0};
+  if (::poll(&input, 1, 0) > 0 && input.revents != 0) {
+    readBytes();
+    decodeBytes(false);
+  }
+  return !keys_.empty() || !bytes_.empty();
+}
+
+void TerminalKeys::discardTypeahead() {
+  if (inForeground(fd_)) ::tcflush(fd_, TCIFLUSH);
+  keys_.clear();
+  bytes_.clear();
+  inPaste_ = false;
+}
+
+void TerminalKeys::waitForKey() {
+  KeyWait waiting(*this);
+  watch_.dropEvents();
+  for (;;) {
+    if (!keys_.empty() || !bytes_.empty()) {
+      // The rest of a key's sequence is flushed when the mode is restored.
+      keys_.clear();
+      bytes_.clear();
+      return;
+    }
+    if (ended_) return;
+    const Arrival arrival = waitInput(-1);
+    signals_.takeInterrupts();  // a break does nothing here
+    if (signals_.takeContinued()) resumeTerminal();
+    if (signals_.takeInput() && arrival != Arrival::bytes) readBytes();
+  }
+}
+
+void TerminalKeys::gather(KeyboardWatch& watch) {
+  for (unsigned n = signals_.takeInterrupts(); n > 0; --n) watch.record(WatchEvent::breakKey);
+  if (signals_.takeContinued()) resumeTerminal();
+  if (signals_.takeInput() && asyncFd_ >= 0) readBytes();
+  if (!bytes_.empty()) decodeBytes(false);
+}
+
+bool TerminalKeys::waitWhilePaused(KeyboardWatch& watch) {
+  // SIGIO raises the watch's flag for the very bytes this wait reads, so
+  // the wait looks at the signals' counters rather than at the flag.
+  for (;;) {
+    if (signals_.takeInput() && asyncFd_ >= 0) readBytes();
+    // Keys decoded before the pause stay in the queue; the next key after
+    // it is the one that ends the pause.
+    while (const std::optional<Key> key = decodeOne(false)) {
+      if (resumesPause(*key)) return true;
+    }
+    if (signals_.takeContinued()) resumeTerminal();
+    if (const unsigned breaks = signals_.takeInterrupts(); breaks > 0) {
+      for (unsigned n = breaks; n > 0; --n) watch.record(WatchEvent::breakKey);
+      return false;
+    }
+    if (ended_) return false;
+    if (waitInput(bytes_.empty() ? -1 : kEscapeTimeoutMs) == Arrival::timeout) {
+      if (const std::optional<Key> key = decodeOne(true); key && resumesPause(*key)) return true;
+    }
+  }
+}
+
+void SignalFeed::gather(KeyboardWatch& watch) {
+  for (unsigned n = signals_.takeInterrupts(); n > 0; --n) watch.record(WatchEvent::breakKey);
+  if (signals_.takeContinued() && display_ != nullptr && inForeground(display_->fd())) {
+    display_->resume();
+    display_->flush();
+  }
+}
+
+namespace {
+
+KeyDecoderSetup decoderSetup(int fd, CodePage page) {
+  KeyDecoderSetup setup;
+  setup.codePage = page;
+  termios mode{};
+  if (::tcgetattr(fd, &mode) == 0 && mode.c_cc[VERASE] != _POSIX_VDISABLE) {
+    setup.eraseChar = mode.c_cc[VERASE];
+  }
+  return setup;
+}
+
+}  // namespace
+
+ProcessKeys::ProcessKeys(ConsoleWriter& writer, Terminal* display, CodePage page,
+                         bool inputRedirected, bool outputRedirected)
+    : watch_(signals_.flag(), writer.state(), ReportTarget{writer, outputRedirected}),
+      gate_(watch_.gate()),
+      input_(STDIN_FILENO),
+      signalFeed_(signals_, display),
+      editor_(writer,
+              *(inputRedirected ? static_cast<KeySource*>(&byteKeys_.emplace(input_, watch_))
+                                : &terminalKeys_.emplace(STDIN_FILENO, display, signals_, watch_,
+                                                         decoderSetup(STDIN_FILENO, page))),
+              watch_, !(inputRedirected && outputRedirected)) {
+  if (terminalKeys_) {
+    keyboard_ = &*terminalKeys_;
+    keys_ = &*terminalKeys_;
+  } else {
+    watch_.attach(signalFeed_, noKeyboard_);
+    keys_ = &*byteKeys_;
+  }
+}
+
+}  // namespace zepra

@@ -1,0 +1,172 @@
+#pragma once
+// The keyboard of a terminal: the key source of the line editor, the
+// keyboard of the common end, and the keyboard watch's feed.
+//
+// Mode. From construction to destruction the terminal is in raw mode: no
+// echo, no line buffering, no IEXTEN, no CR/NL translation, no XON/XOFF
+// (Ctrl+S and Ctrl+Q arrive as bytes), VMIN 1 and VTIME 0 with poll() for
+// every timeout, and NOFLSH so that a signal key flushes neither the keys
+// typed ahead nor the output on its way. BRKINT stays, so the Linux
+// console's Break key still raises SIGINT. Output processing is left as it
+// was found. Bracketed paste is on (CSI ?2004h), so a paste is typed key by
+// key and its control bytes are never taken for the watch's keys.
+//
+// ISIG is on except while the program waits for a key. During the
+// calculation nobody reads the terminal, so Ctrl+C raises SIGINT, a break
+// at the next step; Ctrl+Z stops the process and Ctrl+backslash quits it.
+// While the editor waits, ISIG is off and Ctrl+C arrives as byte 03, the
+// editor's own Ctrl+C (to the end of the answer, then the break); Ctrl+Z and
+// Ctrl+backslash then are the editor's codes 26 (typed) and 28 (Right), as
+// on the PC.
+//
+// The watch's keys among the bytes read (keyboard_watch.h): Ctrl+S pauses
+// and is taken out of the stream; Ctrl+P switches the printer echo and goes
+// on as Ctrl+PrtSc. SIGINT, whatever sent it, is the break.
+//
+// Keys pressed during the calculation are noticed without a system call in
+// the checks: the terminal is read through a descriptor of its own with
+// O_ASYNC, so the kernel raises SIGIO when bytes arrive; the handler raises
+// the watch's flag, and only then does the check read and decode them.
+//
+// Esc: a lone 1B is the Esc key when no further byte follows within
+// kEscapeTimeoutMs. 50 ms: the bytes of one key press are written together
+// by the terminal, so they arrive well within it even over a slow remote
+// link, while a lone Esc still takes effect faster than a user can notice
+// (about 100 ms); vim and kilo wait 100 ms, tmux in front of us 500 ms.
+//
+// Mode changes are made only while the process is in the terminal's
+// foreground group (no SIGTTOU); a background process that reads is
+// stopped by SIGTTIN as usual, and when it is continued in the foreground
+// the next check sets the raw mode and the display's screen mode up again.
+
+#include <termios.h>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "console/byte_keys.h"
+#include "console/code_page.h"
+#include "console/fd_stream.h"
+#include "console/key.h"
+#include "console/key_decoder.h"
+#include "console/keyboard.h"
+#include "console/keyboard_watch.h"
+#include "console/line_editor.h"
+#include "console/signals.h"
+
+namespace zepra {
+
+class ConsoleWriter;
+class Terminal;
+
+inline constexpr int kEscapeTimeoutMs = 50;
+
+class TerminalKeys final : public KeySource, public Keyboard, public WatchFeed {
+ public:
+  // Reads the terminal `fd` (which stays the caller's); `display` is the
+  // Terminal drawing on the same terminal, or null. Enters raw mode and
+  // attaches itself to `watch` as its feed and keyboard.
+  TerminalKeys(int fd, Terminal* display, SignalWatch& signals, KeyboardWatch& watch,
+               const KeyDecoderSetup& setup);
+  // Leaves raw mode (also on every other way out: atexit and the handlers of
+  // signals.h).
+  ~TerminalKeys() override;
+  TerminalKeys(const TerminalKeys&) = delete;
+  TerminalKeys& operator=(const TerminalKeys&) = delete;
+
+  // KeySource: waits for the next key, running the break check on every
+  // turn. Returns nothing only when the terminal is gone.
+  std::optional<Key> nextKey() override;
+  // Keys or bytes already read; otherwise one poll() with no timeout.
+  bool keyWaiting() override;
+
+  // Keyboard: tcflush(TCIFLUSH) and the queues.
+  void discardTypeahead() override;
+  // Any key press ends it; a break meanwhile (SIGINT) does nothing.
+  void waitForKey() override;
+
+  // WatchFeed.
+  void gather(KeyboardWatch& watch) override;
+  bool waitWhilePaused(KeyboardWatch& watch) override;
+
+ private:
+  enum class Arrival { bytes, timeout, signal };
+  class KeyWait;
+
+  void applyMode();
+  void resumeTerminal();
+  Arrival waitInput(int timeoutMs);
+  void readBytes();
+  // Decodes the bytes read into keys; stops after a pause event so that the
+  // key after it can end the pause. `settle`: no further byte is coming.
+  void decodeBytes(bool settle);
+  std::optional<Key> decodeOne(bool settle);
+  void take(Key key);
+
+  int fd_;        // the caller's: written to, and polled in key waits
+  int asyncFd_;   // our own descriptor of the terminal, with O_ASYNC; or -1
+  Terminal* display_;
+  SignalWatch& signals_;
+  KeyboardWatch& watch_;
+  KeyDecoderSetup setup_;
+
+  termios saved_{};
+  termios raw_{};
+  bool haveMode_ = false;  // tcgetattr() worked
+  bool rawSet_ = false;
+  bool keyWait_ = false;  // ISIG off
+  bool ended_ = false;
+  bool inPaste_ = false;
+
+  std::vector<unsigned char> bytes_;  // read, not yet decoded
+  std::deque<Key> keys_;              // decoded, not yet taken
+};
+
+// The watch's feed when the keys do not come from a terminal (a redirected
+// standard input): SIGINT is still the break, and after a stop the display
+// is set up again.
+class SignalFeed final : public WatchFeed {
+ public:
+  SignalFeed(SignalWatch& signals, Terminal* display) : signals_(signals), display_(display) {}
+  void gather(KeyboardWatch& watch) override;
+  bool waitWhilePaused(KeyboardWatch&) override { return false; }  // no key can pause
+
+ private:
+  SignalWatch& signals_;
+  Terminal* display_;
+};
+
+// The keyboard side of the process, built once at start-up after the writer:
+// the signal handlers, the keyboard watch with its step gate, the keys (the
+// terminal's in raw mode when standard input is a terminal, otherwise the
+// bytes of standard input) and the line editor reading them. Everything is
+// put back by the destructor (the display is the caller's to restore).
+class ProcessKeys {
+ public:
+  // `display`: the Terminal the writer draws on, or null.
+  ProcessKeys(ConsoleWriter& writer, Terminal* display, CodePage page, bool inputRedirected,
+              bool outputRedirected);
+  ProcessKeys(const ProcessKeys&) = delete;
+  ProcessKeys& operator=(const ProcessKeys&) = delete;
+
+  AnswerReader& answers() { return editor_; }
+  Keyboard& keyboard() { return *keyboard_; }
+  StepGate& gate() { return gate_; }
+  KeyboardWatch& watch() { return watch_; }
+
+ private:
+  SignalWatch signals_;
+  KeyboardWatch watch_;
+  StepGate gate_;
+  FdSource input_;
+  SignalFeed signalFeed_;
+  std::optional<TerminalKeys> terminalKeys_;
+  std::optional<ByteKeySource> byteKeys_;
+  NoKeyboard noKeyboard_;
+  Keyboard* keyboard_ = &noKeyboard_;
+  KeySource* keys_ = nullptr;
+  LineEditor editor_;
+};
+
+}  // namespace zepra
