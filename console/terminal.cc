@@ -308,7 +308,9 @@ void Terminal::putCells(int row, int column, std::string_view bytes) {
   bytes = bytes.substr(0, static_cast<std::size_t>(size_.width - column + 1));
   if (bytes.empty()) return;
   start();
-  hideForDrawing();
+  // Typing at the visible cursor needs neither a move nor hiding it: the
+  // glyph goes where the cursor stands, and the cursor moves on with it.
+  if (!(termCursorVisible_ && row == termRow_ && column == termColumn_)) hideForDrawing();
   moveTo(row, column);
   putGlyphs(bytes);
   // With auto-wrap off the cursor stops in the last column.

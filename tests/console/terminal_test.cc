@@ -286,11 +286,17 @@ TEST(Terminal, CursorIsShownByFlushWhereAndHowItWasAskedFor) {
     terminal.flush();
     EXPECT_EQ(pty.drain(), std::string(c.underline) + "\x1b[5;34H\x1b[?25h");
 
-    // Echo while visible: hidden while drawing, shown after, no move needed.
+    // Echo at the visible cursor: only the glyph, the cursor moves with it.
     terminal.putCells(5, 34, "1");
     terminal.placeCursor(5, 35);
     terminal.flush();
-    EXPECT_EQ(pty.drain(), "\x1b[?25l1\x1b[?25h");
+    EXPECT_EQ(pty.drain(), "1");
+
+    // Drawing elsewhere hides the cursor while it moves, and shows it back.
+    terminal.putCells(7, 1, "x");
+    terminal.placeCursor(5, 35);
+    terminal.flush();
+    EXPECT_EQ(pty.drain(), "\x1b[?25l\r\n\nx\x1b[5;35H\x1b[?25h");
 
     terminal.showCursor(CursorShape::halfBlock);
     terminal.flush();
