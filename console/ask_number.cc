@@ -6,7 +6,9 @@
 
 namespace zepra {
 
-float askNumber(ConsoleWriter& writer, AnswerReader& reader, std::string_view prompt) {
+float askNumber(ConsoleWriter& writer, AnswerReader& reader, std::string_view prompt,
+                bool inputIsConsole) {
+  const bool screenLineEnd = inputIsConsole && writer.state().outputMode == OutputMode::stream;
   for (;;) {
     writer.writeText(prompt);
     writer.writeChar('?');
@@ -15,6 +17,10 @@ float askNumber(ConsoleWriter& writer, AnswerReader& reader, std::string_view pr
     const std::string answer = reader.readAnswerLine();
     writer.commitAnswer(answer);
     writer.lineEnd();
+    if (screenLineEnd) {
+      writer.screenLineEnd(false);
+      writer.flush();
+    }
     const ParsedAnswer parsed = parseAnswer(answer);
     if (parsed.accepted) return parsed.value;
     writer.lineEnd();

@@ -39,17 +39,20 @@ void runSteps(const EditionTexts& texts, Console& console) {
     writer.printTextLine(banner.text);
   }
 
+  const auto ask = [&](std::string_view prompt) {
+    return askNumber(writer, console.answers, prompt, !console.inputRedirected);
+  };
   CoilInputs inputs{};
   gate.enter(step::kAskInductance);
-  const float inductanceMh = askNumber(writer, console.answers, texts.inductancePrompt);
+  const float inductanceMh = ask(texts.inductancePrompt);
   gate.enter(step::kConvertInductance);
   inputs.targetInductanceUh = convertInductance(inductanceMh);
   gate.enter(step::kAskWireDiameter);
-  const float wireMm = askNumber(writer, console.answers, texts.wireDiameterPrompt);
+  const float wireMm = ask(texts.wireDiameterPrompt);
   gate.enter(step::kConvertWireDiameter);
   inputs.wireDiameterIn = convertDiameter(wireMm);
   gate.enter(step::kAskFormDiameter);
-  const float formMm = askNumber(writer, console.answers, texts.formDiameterPrompt);
+  const float formMm = ask(texts.formDiameterPrompt);
   gate.enter(step::kConvertFormDiameter);
   inputs.formDiameterIn = convertDiameter(formMm);
 
