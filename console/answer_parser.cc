@@ -152,7 +152,8 @@ constexpr std::array<Extended64, kScalingPowerCount> scalingTable() {
 constexpr auto kPositiveTable = scalingTable<false>();
 constexpr auto kNegativeTable = scalingTable<true>();
 
-// Exact powers spot-checked: 10^7 = 0x989680 x 2^0, 10^-1 = 0xCCCC...CCCD x 2^-67.
+// Spot checks: 10^7 = 0x989680 is exact (normalized: 0x989680 << 40 x 2^-40);
+// 10^-1 = 0.8 x 2^-3 is 0xCCCC...CCCD x 2^-67, rounded up.
 static_assert(kPositiveTable[6].significand == 0x989680ULL << 40 && kPositiveTable[6].exponent2 == -40);
 static_assert(kNegativeTable[0].significand == 0xCCCCCCCCCCCCCCCDULL && kNegativeTable[0].exponent2 == -67);
 

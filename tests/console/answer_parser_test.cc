@@ -211,7 +211,7 @@ bool sameExtended(const Extended64& x, const test::ReferenceBinary& expected) {
 TEST(ParseAnswer, ScalingAgreesWithExactReference) {
   std::mt19937_64 random(99);
   constexpr std::uint64_t kLow = 100'000'000'000'000'000ULL;
-  constexpr int kCount = 300'000;
+  constexpr int kCount = 300'000 / test::kSweepDivisor;
   for (int i = 0; i < kCount; ++i) {
     std::uint64_t mantissa = kLow + random() % (9 * kLow);
     const std::uint64_t zeros = random() % 18;
@@ -233,7 +233,7 @@ TEST(ParseAnswer, RoundingToSingleAgreesWithExactReference) {
   std::mt19937_64 random(5);
   constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
   constexpr std::uint64_t kDoubleLimit = ((std::uint64_t{1} << 54) - 1) << 10;
-  for (int i = 0; i < 400'000; ++i) {
+  for (int i = 0; i < 400'000 / test::kSweepDivisor; ++i) {
     std::uint64_t significand = kTop | random();
     const std::uint64_t nudge = random() % 5;
     switch (i % 5) {
@@ -438,7 +438,7 @@ TEST(ParseAnswer, AgreesWithExactReferenceOnRandomAnswers) {
 #ifdef ZEPRA_LONG_SWEEPS
   constexpr int kCount = 20'000'000;
 #else
-  constexpr int kCount = 1'000'000;
+  constexpr int kCount = 1'000'000 / test::kSweepDivisor;
 #endif
   AnswerGenerator generator(1234);
   for (int i = 0; i < kCount; ++i) expectAgrees(generator.next());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/big_format_reference.h"
+#include "tests/support/big_int.h"
 
 namespace zepra {
 namespace {
@@ -156,7 +157,7 @@ TEST(FormatSingle, AgreesWithExactReferenceOnRandomValues) {
 #ifdef ZEPRA_LONG_SWEEPS
   constexpr int kCount = 20'000'000;
 #else
-  constexpr int kCount = 300'000;
+  constexpr int kCount = 300'000 / test::kSweepDivisor;
 #endif
   std::mt19937_64 random(7);
   for (int i = 0; i < kCount; ++i) {

@@ -12,6 +12,7 @@ void trim(BigInt& value) {
 
 BigInt multiplySmall(const BigInt& value, std::uint32_t factor) {
   BigInt result;
+  result.limbs.reserve(value.limbs.size() + 1);
   std::uint64_t carry = 0;
   for (const std::uint32_t limb : value.limbs) {
     const std::uint64_t product = std::uint64_t{limb} * factor + carry;
@@ -79,6 +80,7 @@ std::uint64_t low64(const BigInt& value) {
 BigInt operator+(const BigInt& a, const BigInt& b) {
   BigInt result;
   const std::size_t size = std::max(a.limbs.size(), b.limbs.size());
+  result.limbs.reserve(size + 1);
   std::uint64_t carry = 0;
   for (std::size_t i = 0; i < size; ++i) {
     const std::uint64_t sum = carry + (i < a.limbs.size() ? a.limbs[i] : 0U) +
@@ -93,6 +95,7 @@ BigInt operator+(const BigInt& a, const BigInt& b) {
 BigInt operator-(const BigInt& a, const BigInt& b) {
   assert(a >= b);
   BigInt result;
+  result.limbs.reserve(a.limbs.size());
   std::int64_t borrow = 0;
   for (std::size_t i = 0; i < a.limbs.size(); ++i) {
     std::int64_t difference = std::int64_t{a.limbs[i]} - borrow -
@@ -129,6 +132,7 @@ BigInt operator*(const BigInt& a, const BigInt& b) {
 BigInt operator<<(const BigInt& value, int shift) {
   if (isZero(value) || shift == 0) return value;
   BigInt result;
+  result.limbs.reserve(static_cast<std::size_t>(shift / 32) + value.limbs.size() + 1);
   result.limbs.assign(static_cast<std::size_t>(shift / 32), 0);
   const int bits = shift % 32;
   std::uint32_t carry = 0;
@@ -145,6 +149,7 @@ BigInt operator>>(const BigInt& value, int shift) {
   if (skipped >= value.limbs.size()) return {};
   const int bits = shift % 32;
   BigInt result;
+  result.limbs.reserve(value.limbs.size() - skipped);
   for (std::size_t i = skipped; i < value.limbs.size(); ++i) {
     std::uint32_t limb = value.limbs[i] >> bits;
     if (bits != 0 && i + 1 < value.limbs.size()) limb |= value.limbs[i + 1] << (32 - bits);

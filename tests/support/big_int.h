@@ -10,6 +10,21 @@
 
 namespace zepra::test {
 
+// Sanitizer builds check memory safety, not numeric coverage; there the
+// references, which allocate at every step, run a hundred times slower, so
+// the random sweeps divide their case counts by this.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int kSweepDivisor = 50;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr int kSweepDivisor = 50;
+#else
+inline constexpr int kSweepDivisor = 1;
+#endif
+#else
+inline constexpr int kSweepDivisor = 1;
+#endif
+
 // Little-endian 32-bit limbs without high zero limbs; zero has no limbs.
 struct BigInt {
   std::vector<std::uint32_t> limbs;
