@@ -282,6 +282,32 @@ TEST(ParseAnswer, RoundingToSingleAgreesWithExactReference) {
             kLargestSingle | 0x8000'0000U);
 }
 
+// The 64-bit steps give the single nearest to the decimal written, except
+// right next to a point halfway between two singles: checked against exact
+// division on decimals of up to 18 digits across the whole single range.
+TEST(ParseAnswer, OrdinaryAnswersGiveTheNearestSingle) {
+  std::mt19937_64 random(31);
+  int compared = 0;
+  for (int i = 0; i < 100'000 / test::kSweepDivisor; ++i) {
+    std::string digits(1, static_cast<char>('1' + random() % 9));
+    const std::uint64_t length = random() % 18;
+    for (std::uint64_t d = 0; d < length; ++d) digits += static_cast<char>('0' + random() % 10);
+    const int exponent10 = static_cast<int>(random() % 88) - 46 - static_cast<int>(digits.size()) + 1;
+    const test::ReferenceNearest nearest = test::referenceNearestSingle(digits, exponent10);
+    if (nearest.nearHalfway) continue;
+    ++compared;
+    const std::string line = digits + "E" + std::to_string(exponent10);
+    const ParsedAnswer parsed = parseAnswer(line);
+    if (nearest.overflow) {
+      ASSERT_EQ(parsed.message, kOverflowMessage) << line;
+    } else {
+      ASSERT_TRUE(parsed.accepted) << line;
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(parsed.value), nearest.bits) << line;
+    }
+  }
+  EXPECT_GT(compared, 95'000 / test::kSweepDivisor);
+}
+
 // ---------------------------------------------------------------------------
 // Random answers against the exact reference.
 

@@ -212,6 +212,34 @@ ReferenceSingle referenceRoundToSingle(bool negative, const ReferenceBinary& x) 
   return toSingleBits(roundBinary(x, false, 53, -1074), negative);
 }
 
+ReferenceNearest referenceNearestSingle(const std::string& digits, int exponent10) {
+  BigInt numerator = bigFromDecimal(digits);
+  BigInt denominator = bigFromU64(1);
+  if (exponent10 >= 0) {
+    numerator = numerator * bigPower(10, exponent10);
+  } else {
+    denominator = bigPower(10, -exponent10);
+  }
+  // value x 2^scale with at least 24 + 45 bits, and at least 45 bits below 2^-149.
+  const int scale = std::max(bitLength(denominator) - bitLength(numerator) + 24 + 45, 149 + 45);
+  const BigDivision division = divide(numerator << scale, denominator);
+  const BigInt& q = division.quotient;
+  // Bit index of the lowest kept place: 24 significant bits, none below 2^-149.
+  const int kept = std::max(bitLength(q) - 24, scale - 149);
+  const BigInt tail = q - ((q >> kept) << kept);
+  const BigInt half = bigFromU64(1) << (kept - 1);
+  const BigInt distance = tail >= half ? tail - half : half - tail;
+  const bool nearHalfway = distance < (bigFromU64(1) << (kept - 40));
+  BigInt significand = (q >> kept) + bigFromU64(tail >= half ? 1 : 0);
+  int exponent2 = kept - scale;
+  if (bitLength(significand) > 24) {
+    significand = significand >> 1;
+    ++exponent2;
+  }
+  const ReferenceSingle single = toSingleBits({significand, exponent2}, false);
+  return {nearHalfway, single.overflow, single.bits};
+}
+
 ReferenceAnswer referenceParseAnswer(const std::string& line) {
   const std::size_t start = line.find_first_not_of(' ');
   if (start != std::string::npos && line[start] == '&') return referencePrefixed(line, start + 1);

@@ -47,4 +47,16 @@ struct ReferenceSingle {
 // The double overflow bound, the rounding to double, then to single.
 ReferenceSingle referenceRoundToSingle(bool negative, const ReferenceBinary& x);
 
+// The single nearest to the exact decimal value digits x 10^exponent10 (digits
+// '0'..'9', not all zero), found by exact division, without the 18-digit
+// limit and without the 64-bit steps. `nearHalfway` marks values within
+// 2^-40 of a single's spacing from a point halfway between two singles, where
+// those steps may decide differently.
+struct ReferenceNearest {
+  bool nearHalfway;
+  bool overflow;  // the nearest is 2^128 or more
+  std::uint32_t bits;
+};
+ReferenceNearest referenceNearestSingle(const std::string& digits, int exponent10);
+
 }  // namespace zepra::test

@@ -173,13 +173,17 @@ BigDivision divide(const BigInt& numerator, const BigInt& denominator) {
   assert(!isZero(denominator));
   BigDivision result{{}, numerator};
   const int steps = bitLength(numerator) - bitLength(denominator);
+  if (steps < 0) return result;
+  result.quotient.limbs.assign(static_cast<std::size_t>(steps / 32 + 1), 0);
+  BigInt shifted = denominator << steps;
   for (int shift = steps; shift >= 0; --shift) {
-    const BigInt shifted = denominator << shift;
     if (result.remainder >= shifted) {
       result.remainder = result.remainder - shifted;
-      result.quotient = result.quotient + (bigFromU64(1) << shift);
+      result.quotient.limbs[static_cast<std::size_t>(shift / 32)] |= std::uint32_t{1} << (shift % 32);
     }
+    shifted = shifted >> 1;
   }
+  trim(result.quotient);
   return result;
 }
 
