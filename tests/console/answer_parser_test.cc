@@ -422,10 +422,13 @@ class AnswerGenerator {
     if (keep > exact.size()) keep = exact.size();
     pointShift += static_cast<int>(exact.size() - keep);
     std::string cut = exact.substr(0, keep);
-    if (chance(50) && cut.back() != '9' && cut.back() != '0') cut.back() = static_cast<char>(cut.back() + (chance(50) ? 1 : -1));
+    // Nudge the last kept digit to either side of the halfway point.
+    if (chance(50) && cut.back() != '9' && cut.back() != '0') {
+      cut.back() = static_cast<char>(cut.back() + (chance(50) ? 1 : -1));
+    }
     if (chance(30)) cut += digits(below(6));  // more digits, same leading place
     const std::string sign = chance(20) ? "-" : "";
-    // d.ddd... E x
+    // Written as d.ddd...Ex.
     const int shownExponent = pointShift + static_cast<int>(keep) - 1;
     return sign + cut.substr(0, 1) + "." + cut.substr(1) + "E" + std::to_string(shownExponent);
   }
