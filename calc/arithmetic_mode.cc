@@ -4,6 +4,9 @@
 #include <cstdint>
 
 namespace zepra {
+
+#if defined(__x86_64__) || defined(__i386__)
+
 namespace {
 
 // x87 control word: bits 0-5 mask the six exceptions, bits 8-9 the precision
@@ -34,5 +37,15 @@ bool arithmeticModeIsSet() {
   return (readControlWord() & kControlWordMask) == kExtendedToNearest &&
          std::fegetround() == FE_TONEAREST;
 }
+
+#else
+
+// Without the x87 unit the extended format is the software one, which has no
+// mode; only the rounding of the processor's own operations is set.
+void setArithmeticMode() { std::fesetround(FE_TONEAREST); }
+
+bool arithmeticModeIsSet() { return std::fegetround() == FE_TONEAREST; }
+
+#endif
 
 }  // namespace zepra

@@ -4,7 +4,9 @@
 // the extended format, to nearest with ties to even, and the SSE unit (singles)
 // rounds to nearest too. No exception trap is enabled: the extended operations
 // detect every fault by testing operands and results (extended_primitives.h),
-// so underflow and inexact results pass silently.
+// so underflow and inexact results pass silently. Where there is no x87 unit
+// the extended format is the software one (extended_primitives.h), which needs
+// no mode: only the rounding to nearest is set there.
 
 namespace zepra {
 

@@ -12,6 +12,7 @@
 namespace zepra {
 namespace {
 
+#if defined(__x86_64__) || defined(__i386__)
 // x87 precision control values (control word bits 8-9).
 constexpr std::uint16_t kSinglePrecision = 0;
 constexpr std::uint16_t kDoublePrecision = 2;
@@ -22,6 +23,7 @@ void setPrecisionControl(std::uint16_t precision) {
   word = static_cast<std::uint16_t>((word & ~0x0300u) | (precision << 8));
   asm volatile("fldcw %0" : : "m"(word));
 }
+#endif
 
 // Hides a constant from the compiler, so that the arithmetic below runs on
 // the processor in its current mode instead of being folded at compile time.
@@ -51,6 +53,8 @@ TEST_F(ArithmeticModeTest, SetModeIsVerified) {
   EXPECT_TRUE(sameSingle(precisionProbe(), 1 + 0x1p-23f));
 }
 
+// The x87 precision control exists on x86 only.
+#if defined(__x86_64__) || defined(__i386__)
 TEST_F(ArithmeticModeTest, DoublePrecisionIsNoticedAndLosesTheProbe) {
   setPrecisionControl(kDoublePrecision);
   EXPECT_FALSE(arithmeticModeIsSet());
@@ -68,6 +72,7 @@ TEST_F(ArithmeticModeTest, SinglePrecisionChangesAWholeRun) {
   ASSERT_TRUE(expected.reported);
   EXPECT_EQ(degraded.figures != expected.figures, kModeMatters);
 }
+#endif
 
 TEST_F(ArithmeticModeTest, AnotherRoundingIsNoticed) {
   std::fesetround(FE_UPWARD);
