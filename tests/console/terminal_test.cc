@@ -2,13 +2,16 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace zepra {
 namespace {
@@ -243,6 +246,15 @@ TEST(Terminal, EveryByteGoesOutAsItsGlyphNeverAsAControl) {
   }
 }
 
+// False where the C library has no converter for the charset (a cross
+// sysroot run under an emulator holds only the built-in ones).
+bool iconvKnows(std::string_view charset) {
+  const iconv_t converter = ::iconv_open(std::string(charset).c_str(), "UTF-8");
+  if (converter == reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1))) return false;
+  ::iconv_close(converter);
+  return true;
+}
+
 TEST(Terminal, GlyphsForOtherCharacterSets) {
   const struct {
     CodePage page;
@@ -262,10 +274,16 @@ TEST(Terminal, GlyphsForOtherCharacterSets) {
       {CodePage::cp866, "ISO-8859-5", 0x80, "\xB0"},   {CodePage::cp866, "UTF-8", 0x80, "\xD0\x90"},
       {CodePage::cp866, "utf8", 0xFC, "\xE2\x84\x96"},
   };
+  std::string missing;
   for (const auto& c : cases) {
+    if (std::string_view(c.charset) != "no-such-charset" && !iconvKnows(c.charset)) {
+      missing += std::string(" ") + c.charset;
+      continue;
+    }
     const GlyphEncoding encoding = makeGlyphEncoding(c.page, c.charset);
     EXPECT_EQ(encoding[c.byte].view(), c.sent) << c.charset << " byte " << int{c.byte};
   }
+  if (!missing.empty()) GTEST_SKIP() << "iconv has no converter for" << missing;
 }
 
 TEST(Terminal, CursorIsShownByFlushWhereAndHowItWasAskedFor) {

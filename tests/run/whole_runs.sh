@@ -2,6 +2,7 @@
 # Whole runs with redirected input and output: each cases/NAME.in is fed to the
 # program (zepra-ru for names that begin with ru_, zepra otherwise) on standard input and its standard output must equal cases/NAME.out
 # byte for byte, with exit code 0. Input files may use any line ends.
+# ZEPRA_EMULATOR, when set, is the command that runs the programs (a cross build).
 set -u
 programs=$1
 cd "$(dirname "$0")/cases"
@@ -13,7 +14,7 @@ for input in *.in; do
     *) program=$programs/zepra ;;
   esac
   actual=$(mktemp)
-  "$program" <"$input" >"$actual" 2>/dev/null
+  ${ZEPRA_EMULATOR:-} "$program" <"$input" >"$actual" 2>/dev/null
   code=$?
   if [ "$code" -ne 0 ]; then
     echo "FAIL $name: exit code $code"
