@@ -7,36 +7,22 @@
 #   programs print for them, row for row.
 # Argument: the folder of the built programs. ZEPRA_EMULATOR, when set, is the
 # command that runs them (a cross build).
-set -u
-programs=$1
-root=$(cd "$(dirname "$0")/../.." && pwd)
-cases=$root/tests/run/cases
-failed=0
-fail() { echo "FAIL $*"; failed=1; }
-
-# Without a controlling terminal the programs leave the terminal running the
-# tests alone (they clear the screen they find).
-detached=()
-if command -v setsid >/dev/null; then detached=(setsid -w); fi
-run() { "${detached[@]}" ${ZEPRA_EMULATOR:-} "$@"; }
+source "$(dirname "$0")/install_common.bash"
 
 # Rows as a reader sees them: no CR, no trailing blanks.
 rows() { tr -d '\r' | sed 's/ *$//'; }
 
-utf8_locale=C.UTF-8
-if ! locale -a 2>/dev/null | grep -qi '^c\.utf-\?8$'; then utf8_locale=en_US.UTF-8; fi
-
 for page in zepra zepra-ru; do
-  source=$root/man/$page.1
+  page_source=$source_root/man/$page.1
   for device in ascii utf8; do
-    warnings=$(groff -ww -man -z -T"$device" "$source" 2>&1)
+    warnings=$(groff -ww -man -z -T"$device" "$page_source" 2>&1)
     [ -z "$warnings" ] || fail "$page.1 with groff -T$device: $warnings"
   done
   for locale in C "$utf8_locale"; do
-    warnings=$(LC_ALL=$locale man --warnings=w -l "$source" 2>&1 >/dev/null)
+    warnings=$(LC_ALL=$locale man --warnings=w -l "$page_source" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "$page.1 with man -l in $locale: $warnings"
   done
-  whatis_line=$(lexgrog "$source" 2>&1)
+  whatis_line=$(lexgrog "$page_source" 2>&1)
   case $whatis_line in
     *"\"$page - "*) ;;
     *) fail "$page.1: NAME not readable by whatis: $whatis_line" ;;
@@ -62,23 +48,20 @@ check_page_session() {  # name page locale expected-file
   fi
 }
 
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-
 run "$programs/zepra" <"$cases/typical_unix.in" | rows >"$tmp/en"
-check_page_session "zepra.1 session (C)" "$root/man/zepra.1" C "$tmp/en"
-check_page_session "zepra.1 session ($utf8_locale)" "$root/man/zepra.1" "$utf8_locale" "$tmp/en"
+check_page_session "zepra.1 session (C)" "$source_root/man/zepra.1" C "$tmp/en"
+check_page_session "zepra.1 session ($utf8_locale)" "$source_root/man/zepra.1" "$utf8_locale" "$tmp/en"
 
 if command -v iconv >/dev/null && iconv -f CP866 -t UTF-8 </dev/null >/dev/null 2>&1; then
   run "$programs/zepra-ru" <"$cases/ru_typical.in" | iconv -f CP866 -t UTF-8 | rows >"$tmp/ru"
-  check_page_session "zepra-ru.1 session ($utf8_locale)" "$root/man/zepra-ru.1" "$utf8_locale" "$tmp/ru"
+  check_page_session "zepra-ru.1 session ($utf8_locale)" "$source_root/man/zepra-ru.1" "$utf8_locale" "$tmp/ru"
 else
   echo "skip zepra-ru.1 session: no iconv for CP866"
 fi
 
 # README: the command of its sample session, run on the built program, prints
 # the rows that follow it there (an indented block after "$ ").
-readme=$root/README.md
+readme=$source_root/README.md
 command_line=$(sed -n 's/^    \$ \(.*build\/default\/app\/zepra.*\)$/\1/p' "$readme" | head -1)
 if [ -z "$command_line" ]; then
   fail "README.md: no sample session command"
