@@ -24,4 +24,6 @@ for seed in "" "12" " 1 2. 5 " "-0.35E-2" "1E39x" "3.4028235E38" "1E-45" "..5" \
   i=$((i + 1))
 done
 
-"$build/answer_fuzz" -max_total_time="$seconds" -max_len=300 -print_final_stats=1 "$corpus"
+# Crash inputs land in the build folder, not in the source tree.
+"$build/answer_fuzz" -max_total_time="$seconds" -max_len=300 -print_final_stats=1 \
+  -artifact_prefix="$build/" "$corpus"
