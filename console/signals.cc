@@ -33,9 +33,6 @@ struct SignalState {
 };
 SignalState gSignals;
 
-constexpr int kWatched[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGTSTP, SIGCONT, SIGIO, SIGPIPE};
-constexpr std::size_t kWatchedCount = sizeof kWatched / sizeof kWatched[0];
-struct sigaction gPrevious[kWatchedCount];
 struct sigaction gStopAction;
 bool gInstalled = false;
 
@@ -115,9 +112,24 @@ void onStop(int) {
   errno = savedErrno;
 }
 
+struct Watched {
+  int signal;
+  void (*handler)(int);  // null: ignored
+};
+constexpr Watched kWatched[] = {
+    {SIGINT, onInterrupt}, {SIGCONT, onContinue}, {SIGTSTP, onStop}, {SIGIO, onInput},
+    {SIGTERM, onEnd},      {SIGQUIT, onEnd},      {SIGHUP, onEnd},   {SIGPIPE, nullptr},
+};
+constexpr std::size_t kWatchedCount = sizeof kWatched / sizeof kWatched[0];
+struct sigaction gPrevious[kWatchedCount];
+
 void install(int signal, void (*handler)(int), struct sigaction* previous) {
   struct sigaction action {};
-  action.sa_handler = handler;
+  if (handler != nullptr) {
+    action.sa_handler = handler;
+  } else {
+    action.sa_handler = SIG_IGN;
+  }
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a wait in poll() returns with EINTR
   if (signal == SIGTSTP) gStopAction = action;
@@ -136,36 +148,12 @@ SignalWatch::SignalWatch() {
   }
   gSignals.flag = 0;
   for (std::size_t i = 0; i < kWatchedCount; ++i) {
-    const int signal = kWatched[i];
-    switch (signal) {
-      case SIGINT:
-        install(signal, onInterrupt, &gPrevious[i]);
-        break;
-      case SIGCONT:
-        install(signal, onContinue, &gPrevious[i]);
-        break;
-      case SIGTSTP:
-        install(signal, onStop, &gPrevious[i]);
-        break;
-      case SIGIO:
-        install(signal, onInput, &gPrevious[i]);
-        break;
-      case SIGPIPE: {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        ::sigaction(SIGPIPE, &ignore, &gPrevious[i]);
-        break;
-      }
-      default:
-        install(signal, onEnd, &gPrevious[i]);
-        break;
-    }
+    install(kWatched[i].signal, kWatched[i].handler, &gPrevious[i]);
   }
 }
 
 SignalWatch::~SignalWatch() {
-  for (std::size_t i = 0; i < kWatchedCount; ++i) ::sigaction(kWatched[i], &gPrevious[i], nullptr);
+  for (std::size_t i = 0; i < kWatchedCount; ++i) ::sigaction(kWatched[i].signal, &gPrevious[i], nullptr);
   ::close(gSignals.wakeRead);
   ::close(gSignals.wakeWrite);
   gSignals.wakeRead = -1;
@@ -205,7 +193,11 @@ bool SignalWatch::takeInput() { return takeChange(gSignals.inputs, gSignals.inpu
 
 void SignalWatch::watchInput(int fd) { gSignals.inputFd = fd; }
 
-bool inForeground(int fd) { return ::tcgetpgrp(fd) == ::getpgrp(); }
+bool inForeground(int fd) {
+  // A terminal that is not the controlling one (ENOTTY) has no job control.
+  const pid_t group = ::tcgetpgrp(fd);
+  return group == ::getpgrp() || (group < 0 && errno == ENOTTY);
+}
 
 void setSavedTerminalMode(int fd, const termios* mode, bool pasteModeOn) {
   static bool registered = false;

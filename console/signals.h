@@ -54,8 +54,9 @@ class SignalWatch {
   void watchInput(int fd);
 };
 
-// Whether the process group is the foreground one of the terminal `fd`, so
-// that tcsetattr() will not stop it with SIGTTOU.
+// Whether the process group is the foreground one of the terminal `fd`, or
+// `fd` is not the controlling terminal, so that tcsetattr() will not stop it
+// with SIGTTOU.
 bool inForeground(int fd);
 
 // The mode to put back on `fd` when the process ends, stops or is killed

@@ -188,10 +188,9 @@ std::optional<Key> TerminalKeys::decodeOne(bool settle) {
 
 void TerminalKeys::decodeBytes(bool settle) {
   while (!bytes_.empty()) {
-    const bool pasted = inPaste_;
     const std::optional<Key> key = decodeOne(settle);
     if (!key) return;
-    if (pasted) {
+    if (inPaste_) {
       keys_.push_back(*key);
       continue;
     }
@@ -273,7 +272,8 @@ void TerminalKeys::gather(KeyboardWatch& watch) {
   for (unsigned n = signals_.takeInterrupts(); n > 0; --n) watch.record(WatchEvent::breakKey);
   if (signals_.takeContinued()) resumeTerminal();
   if (signals_.takeInput() && asyncFd_ >= 0) readBytes();
-  if (!bytes_.empty()) decodeBytes(false);
+  // Behind a pause the bytes wait: the next key is the one that ends it.
+  if (!bytes_.empty() && watch.eventsWaiting() == 0) decodeBytes(false);
 }
 
 bool TerminalKeys::waitWhilePaused(KeyboardWatch& watch) {
