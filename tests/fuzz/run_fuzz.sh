@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Builds the answer fuzzer with Clang and runs it for a bounded time.
-#   tests/fuzz/run_fuzz.sh [seconds]      (default 60)
+# Builds the fuzzers with Clang and runs each for a bounded time.
+#   tests/fuzz/run_fuzz.sh [seconds per fuzzer]      (default 60)
 # ZEPRA_FUZZ_BUILD chooses the build folder (default build/fuzz).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 seconds=${1:-60}
 build=${ZEPRA_FUZZ_BUILD:-$root/build/fuzz}
+mkdir -p "$build"
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_CXX_COMPILER=clang++ > "$build.configure.log" 2>&1 ||
   { cat "$build.configure.log"; exit 1; }
-cmake --build "$build" --target answer_fuzz
+cmake --build "$build" --target answer_fuzz editor_fuzz
 
 # Seeds: one of each form of answer.
 corpus="$build/corpus"
@@ -27,3 +28,8 @@ done
 # Crash inputs land in the build folder, not in the source tree.
 "$build/answer_fuzz" -max_total_time="$seconds" -max_len=300 -print_final_stats=1 \
   -artifact_prefix="$build/" "$corpus"
+
+# The line editor: random keys and bytes, from an empty corpus.
+mkdir -p "$build/editor-corpus"
+"$build/editor_fuzz" -max_total_time="$seconds" -max_len=2000 -print_final_stats=1 \
+  -artifact_prefix="$build/editor-" "$build/editor-corpus"
