@@ -24,20 +24,6 @@ float windingDepth(float layerCount, float wireDiameterIn) {
   });
 }
 
-float windingLength(float turnCount, float wireDiameterIn, float layerCount) {
-  return attributeFaults(FaultOperation::WindingLength, [&] {
-    return toSingle(unrounded::windingLength(turnCount, wireDiameterIn, layerCount));
-  });
-}
-
-float wheelerInductance(float meanDiameterIn, float turnCount, float windingLengthIn,
-                        float windingDepthIn) {
-  return attributeFaults(FaultOperation::WheelerInductance, [&] {
-    return toSingle(unrounded::wheelerInductance(meanDiameterIn, turnCount, windingLengthIn,
-                                                 windingDepthIn));
-  });
-}
-
 float wireLength(float turnCount, float meanDiameterIn) {
   return attributeFaults(FaultOperation::WireLength, [&] {
     return toSingle(unrounded::wireLength(turnCount, meanDiameterIn));

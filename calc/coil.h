@@ -36,38 +36,40 @@ inline constexpr float kThousand = 1000.0f;
 // toSingle of its expression. They throw ArithmeticFault (Unattributed).
 namespace unrounded {
 
-inline Extended convertInductance(float answerMh) {
+inline auto convertInductance(float answerMh) {
   return widen(answerMh) * widen(kThousand);
 }
-inline Extended convertDiameter(float answerMm) { return widen(answerMm) / widen(kMmPerInch); }
-inline Extended meanDiameter(float wireDiameterIn, float layerCount, float formDiameterIn) {
+inline auto convertDiameter(float answerMm) { return widen(answerMm) / widen(kMmPerInch); }
+inline auto meanDiameter(float wireDiameterIn, float layerCount, float formDiameterIn) {
   return (widen(wireDiameterIn) * widen(layerCount)) + widen(formDiameterIn);
 }
-inline Extended windingDepth(float layerCount, float wireDiameterIn) {
+inline auto windingDepth(float layerCount, float wireDiameterIn) {
   return widen(layerCount) * widen(wireDiameterIn);
 }
-inline Extended windingLength(float turnCount, float wireDiameterIn, float layerCount) {
+inline auto windingLength(float turnCount, float wireDiameterIn, float layerCount) {
   return (widen(turnCount) * widen(wireDiameterIn)) / widen(layerCount);
 }
-inline Extended wheelerInductance(float meanDiameterIn, float turnCount, float windingLengthIn,
+inline auto wheelerInductance(float meanDiameterIn, float turnCount, float windingLengthIn,
                                   float windingDepthIn) {
-  const Extended d = widen(meanDiameterIn);
-  const Extended numerator = (square(d) * widen(kWheelerFactor)) * square(widen(turnCount));
-  const Extended denominator = ((widen(3) * d) + (widen(9) * widen(windingLengthIn))) +
+  const auto d = widen(meanDiameterIn);
+  const auto numerator = (square(d) * widen(kWheelerFactor)) * square(widen(turnCount));
+  const auto denominator = ((widen(3) * d) + (widen(9) * widen(windingLengthIn))) +
                                (widen(10) * widen(windingDepthIn));
   return numerator / denominator;
 }
-inline Extended wireLength(float turnCount, float meanDiameterIn) {
+inline auto wireLength(float turnCount, float meanDiameterIn) {
   return (widen(turnCount) * widen(meanDiameterIn)) * widen(kPi);
 }
-inline Extended wireCrossSection(float wireDiameterIn) {
+inline auto wireCrossSection(float wireDiameterIn) {
   return square(widen(wireDiameterIn) / widen(2)) * widen(kPi);
 }
-inline Extended dcResistance(float wireCrossSectionSqIn, float wireLengthIn) {
+inline auto dcResistance(float wireCrossSectionSqIn, float wireLengthIn) {
   return (widen(1) / (widen(wireCrossSectionSqIn) * widen(kConductivity))) * widen(wireLengthIn);
 }
 
 }  // namespace unrounded
+
+// The two operations of the turn search's inner loop are inline.
 
 // toSingle(a * 1000): millihenries to microhenries. Overflow above about
 // 3.4028235E+35 mH.
@@ -80,13 +82,22 @@ float meanDiameter(float wireDiameterIn, float layerCount, float formDiameterIn)
 // c = toSingle(n * w)
 float windingDepth(float layerCount, float wireDiameterIn);
 // b = toSingle((N * w) / n)
-float windingLength(float turnCount, float wireDiameterIn, float layerCount);
+[[gnu::always_inline]] inline float windingLength(float turnCount, float wireDiameterIn, float layerCount) {
+  return attributeFaults(FaultOperation::WindingLength, [&] {
+    return toSingle(unrounded::windingLength(turnCount, wireDiameterIn, layerCount));
+  });
+}
 // L = toSingle(((square(d) * kWheelerFactor) * square(N))
 //              / (((3 * d) + (9 * b)) + (10 * c))), microhenries: Wheeler's
 // 0.8 a^2 N^2 / (6a + 9b + 10c) with the mean radius a = d / 2.
 // 0 / 0 (d, b and c all zero) is an InvalidOperation; x / 0 a DivisionByZero.
-float wheelerInductance(float meanDiameterIn, float turnCount, float windingLengthIn,
-                        float windingDepthIn);
+[[gnu::always_inline]] inline float wheelerInductance(float meanDiameterIn, float turnCount, float windingLengthIn,
+                               float windingDepthIn) {
+  return attributeFaults(FaultOperation::WheelerInductance, [&] {
+    return toSingle(unrounded::wheelerInductance(meanDiameterIn, turnCount, windingLengthIn,
+                                                 windingDepthIn));
+  });
+}
 // l = toSingle((N * d) * kPi), inches
 float wireLength(float turnCount, float meanDiameterIn);
 // A = toSingle(square(w / 2) * kPi), square inches

@@ -1,6 +1,7 @@
 #pragma once
 // The working format of the coil calculation: every intermediate value of an
-// expression is an `Extended`, and only `toSingle` brings it back to a single.
+// expression is an extended value, and only `toSingle` brings it back to a
+// single.
 //
 // Each operator forms the exact result and rounds it to the 64-bit
 // significand, to nearest, ties to even. Before a faulting result can be
@@ -8,8 +9,29 @@
 // `operation` Unattributed; `attributeFaults` names the model operation.
 // Underflow and inexact results pass silently.
 //
+// Fault tests that cannot fail are left out, by a bound the compiler carries
+// in the type. BoundedExtended<K> holds an x with |x| <= 2^K:
+//   widen(single)   K = 128 (every finite single is below 2^128)
+//   a + b, a - b    K = max(Ka, Kb) + 1  (|a| + |b| <= 2^(max + 1))
+//   a * b           K = Ka + Kb
+//   a / b           K = 16384 (any finite value), always tested
+// Rounding to nearest keeps |result| <= 2^K because 2^K is itself an extended
+// value whenever K <= 16383. So a sum, difference or product with K <= 16383
+// cannot overflow and needs no test; with a larger K it is tested and gets
+// K = 16384. `Extended` is BoundedExtended<16384>: any finite extended value.
+// For the model's expressions of a few singles only the divisions, the
+// final toSingle and roundToWhole are tested at run time.
+//
+// A NaN or infinite single (the calculation never holds one, but a caller
+// could hand one in) breaks the bound. It cannot slip through: + - * of a
+// NaN or an infinity give a NaN or an infinity, and every test that follows
+// (a division tests its divisor and its quotient; toSingle, roundToWhole and
+// floorWhole their operand) finds it and raises InvalidOperation, the fault
+// of any operation on such an operand, still inside the same expression.
+//
 // The representation lives in extended_primitives.h (native x87 or software).
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -23,78 +45,158 @@ using primitive::ExtendedBits;
 // Throws ArithmeticFault{kind, FaultOperation::Unattributed}.
 [[noreturn]] void raiseArithmeticFault(FaultKind kind);
 
-class Extended {
- public:
-  Extended() = default;  // +0
+inline constexpr int kSingleBoundExponent = 128;
+inline constexpr int kExtendedBoundExponent = 16384;  // any finite extended value
 
-  // Any bit pattern, for tests and references. Unnormal or NaN patterns give
-  // values the operators reject as invalid.
-  static Extended fromBits(ExtendedBits bits) { return Extended(primitive::fromBits(bits)); }
-  ExtendedBits bits() const { return primitive::toBits(value_); }
+template <int kBoundExponent>
+class BoundedExtended;
+using Extended = BoundedExtended<kExtendedBoundExponent>;
 
-  friend Extended widen(float x);
-  friend Extended operator+(Extended a, Extended b);
-  friend Extended operator-(Extended a, Extended b);
-  friend Extended operator*(Extended a, Extended b);
-  friend Extended operator/(Extended a, Extended b);
-  friend Extended floorWhole(Extended x);
-  friend std::int16_t roundToWhole(Extended x);
-  friend float toSingle(Extended x);
-
- private:
-  explicit Extended(primitive::Representation value) : value_(value) {}
-
+// The one way into and out of the representation, for the operations below.
+struct ExtendedAccess {
+  template <int kBoundExponent>
+  static primitive::Representation value(BoundedExtended<kBoundExponent> x) {
+    return x.value_;
+  }
+  template <int kBoundExponent>
+  static BoundedExtended<kBoundExponent> make(primitive::Representation value) {
+    return BoundedExtended<kBoundExponent>(value);
+  }
   template <class Value>
   static Value accept(const primitive::Checked<Value>& checked) {
     if (checked.fault) [[unlikely]] raiseArithmeticFault(*checked.fault);
     return checked.value;
   }
+};
+
+template <int kBoundExponent>
+class BoundedExtended {
+  static_assert(kBoundExponent <= kExtendedBoundExponent);
+
+ public:
+  BoundedExtended() = default;  // +0
+
+  // A value known to lie within a tighter bound lies within a looser one.
+  template <int kTighter>
+    requires(kTighter < kBoundExponent)
+  BoundedExtended(BoundedExtended<kTighter> x) : value_(ExtendedAccess::value(x)) {}
+
+  // Any finite bit pattern, for tests and references. A NaN, an infinity or
+  // an unnormal (leading bit clear, exponent not 0) is an InvalidOperation.
+  static BoundedExtended fromBits(ExtendedBits bits)
+    requires(kBoundExponent == kExtendedBoundExponent)
+  {
+    const unsigned biased = bits.signExponent & 0x7FFFu;
+    if (biased == 0x7FFFu || (biased != 0 && (bits.significand >> 63) == 0)) {
+      raiseArithmeticFault(FaultKind::InvalidOperation);
+    }
+    return BoundedExtended(primitive::fromBits(bits));
+  }
+  ExtendedBits bits() const { return primitive::toBits(value_); }
+
+ private:
+  friend struct ExtendedAccess;
+  explicit BoundedExtended(primitive::Representation value) : value_(value) {}
 
   primitive::Representation value_{};
 };
 
-// A single enters the extended format exactly.
-inline Extended widen(float x) { return Extended(primitive::fromSingle(x)); }
+namespace extended_bounds {
 
-inline Extended operator+(Extended a, Extended b) {
-  return Extended(Extended::accept(primitive::add(a.value_, b.value_)));
+inline constexpr int kLargestUntested = kExtendedBoundExponent - 1;
+
+// The bound of a result whose exact value has |r| <= 2^exactBound.
+constexpr int resultBound(int exactBound) {
+  return exactBound <= kLargestUntested ? exactBound : kExtendedBoundExponent;
 }
-inline Extended operator-(Extended a, Extended b) {
-  return Extended(Extended::accept(primitive::subtract(a.value_, b.value_)));
+
+template <int kExactBound, class Checked, class InRange>
+BoundedExtended<resultBound(kExactBound)> combine(Checked checked, InRange inRange) {
+  if constexpr (kExactBound <= kLargestUntested) {
+    return ExtendedAccess::make<kExactBound>(inRange());
+  } else {
+    return ExtendedAccess::make<kExtendedBoundExponent>(ExtendedAccess::accept(checked()));
+  }
 }
-inline Extended operator*(Extended a, Extended b) {
-  return Extended(Extended::accept(primitive::multiply(a.value_, b.value_)));
+
+}  // namespace extended_bounds
+
+// A single enters the extended format exactly.
+inline BoundedExtended<kSingleBoundExponent> widen(float x) {
+  return ExtendedAccess::make<kSingleBoundExponent>(primitive::fromSingle(x));
 }
-inline Extended operator/(Extended a, Extended b) {
-  return Extended(Extended::accept(primitive::divide(a.value_, b.value_)));
+
+template <int kA, int kB>
+auto operator+(BoundedExtended<kA> a, BoundedExtended<kB> b) {
+  const auto x = ExtendedAccess::value(a);
+  const auto y = ExtendedAccess::value(b);
+  return extended_bounds::combine<std::max(kA, kB) + 1>(
+      [&] { return primitive::add(x, y); }, [&] { return primitive::addInRange(x, y); });
+}
+
+template <int kA, int kB>
+auto operator-(BoundedExtended<kA> a, BoundedExtended<kB> b) {
+  const auto x = ExtendedAccess::value(a);
+  const auto y = ExtendedAccess::value(b);
+  return extended_bounds::combine<std::max(kA, kB) + 1>(
+      [&] { return primitive::subtract(x, y); },
+      [&] { return primitive::subtractInRange(x, y); });
+}
+
+template <int kA, int kB>
+auto operator*(BoundedExtended<kA> a, BoundedExtended<kB> b) {
+  const auto x = ExtendedAccess::value(a);
+  const auto y = ExtendedAccess::value(b);
+  return extended_bounds::combine<kA + kB>(
+      [&] { return primitive::multiply(x, y); },
+      [&] { return primitive::multiplyInRange(x, y); });
+}
+
+// Always tested: a divisor near zero leaves no useful bound.
+template <int kA, int kB>
+Extended operator/(BoundedExtended<kA> a, BoundedExtended<kB> b) {
+  return ExtendedAccess::make<kExtendedBoundExponent>(ExtendedAccess::accept(
+      primitive::divide(ExtendedAccess::value(a), ExtendedAccess::value(b))));
 }
 
 // x * x as one multiplication: exact for a single x (two 24-bit significands
 // give at most 48 bits).
-inline Extended square(Extended x) { return x * x; }
+template <int kBoundExponent>
+auto square(BoundedExtended<kBoundExponent> x) {
+  return x * x;
+}
 
 // The greatest whole number not above x, as an extended value, with no range
-// limit and no rounding to single first.
-inline Extended floorWhole(Extended x) {
-  return Extended(Extended::accept(primitive::floorWhole(x.value_)));
+// limit and no rounding to single first. |floorWhole(x)| <= 2^K still holds
+// (-2^K is itself whole).
+template <int kBoundExponent>
+BoundedExtended<kBoundExponent> floorWhole(BoundedExtended<kBoundExponent> x) {
+  return ExtendedAccess::make<kBoundExponent>(
+      ExtendedAccess::accept(primitive::floorWhole(ExtendedAccess::value(x))));
 }
 
 // The nearest whole number, ties to even (1374.5 -> 1374, -2.5 -> -2). Only
 // -32768.5 <= x < 32767.5 round into the 16-bit range; any other x is an
 // InvalidOperation.
-inline std::int16_t roundToWhole(Extended x) {
-  return Extended::accept(primitive::roundToWhole(x.value_));
+template <int kBoundExponent>
+std::int16_t roundToWhole(BoundedExtended<kBoundExponent> x) {
+  return ExtendedAccess::accept(primitive::roundToWhole(ExtendedAccess::value(x)));
 }
 
 // Rounds to single, to nearest, ties to even, with gradual underflow; the
 // sign is kept when the result is zero. A rounded magnitude of 2^128 or more
 // (|x| >= 2^128 - 2^103) is an Overflow.
-inline float toSingle(Extended x) { return Extended::accept(primitive::toSingle(x.value_)); }
+template <int kBoundExponent>
+float toSingle(BoundedExtended<kBoundExponent> x) {
+  return ExtendedAccess::accept(primitive::toSingle(ExtendedAccess::value(x)));
+}
 
 // Runs `expression` (no arguments) and gives any ArithmeticFault it throws the
 // model operation `operation`; the fault travels on unchanged otherwise.
+// Always inlined: the handler costs nothing until a fault is thrown.
 template <class Expression>
-auto attributeFaults(FaultOperation operation, Expression&& expression) {
+[[gnu::always_inline]] inline auto attributeFaults(FaultOperation operation,
+                                                   Expression&& expression) {
   try {
     return std::forward<Expression>(expression)();
   } catch (ArithmeticFault& fault) {

@@ -21,6 +21,9 @@
 //                     single whose magnitude reaches 2^128
 // Underflow and inexact results are not faults. A faulted result must not be
 // stored or used; the caller throws instead (extended.h).
+//
+// The *InRange operations do no test: the caller has proven that the operands
+// are finite and that the rounded result stays below 2^16384.
 
 #include <cstdint>
 #include <optional>
@@ -85,6 +88,16 @@ inline Checked<Representation> divide(Representation a, Representation b) {
   return checked(soft::div(a, b));
 }
 
+inline Representation addInRange(Representation a, Representation b) {
+  return soft::add(a, b).value;
+}
+inline Representation subtractInRange(Representation a, Representation b) {
+  return soft::sub(a, b).value;
+}
+inline Representation multiplyInRange(Representation a, Representation b) {
+  return soft::mul(a, b).value;
+}
+
 inline Checked<float> toSingle(Representation x) {
   if (!isFinite(x)) [[unlikely]] return {0.0f, FaultKind::InvalidOperation};
   const soft::SingleResult result = soft::toSingle(x);
@@ -141,26 +154,38 @@ inline constexpr long double kSingleOverflowThreshold = 0x1.ffffffp127L;
   return division && b == 0 ? FaultKind::DivisionByZero : FaultKind::Overflow;
 }
 
+// |x| < infinity: finite. (The infinity loads as a short constant; the
+// library's isfinite compares with the largest extended value, a ten-byte
+// load on every test.)
+inline bool isFinite(long double x) {
+  return std::fabs(x) < std::numeric_limits<long double>::infinity();
+}
+
 inline Checked<Representation> add(long double a, long double b) {
   const long double result = a + b;
-  if (std::isfinite(result)) [[likely]] return {result, std::nullopt};
+  if (isFinite(result)) [[likely]] return {result, std::nullopt};
   return {result, faultOfNonFinite(a, b, result, false)};
 }
 inline Checked<Representation> subtract(long double a, long double b) {
   const long double result = a - b;
-  if (std::isfinite(result)) [[likely]] return {result, std::nullopt};
+  if (isFinite(result)) [[likely]] return {result, std::nullopt};
   return {result, faultOfNonFinite(a, b, result, false)};
 }
 inline Checked<Representation> multiply(long double a, long double b) {
   const long double result = a * b;
-  if (std::isfinite(result)) [[likely]] return {result, std::nullopt};
+  if (isFinite(result)) [[likely]] return {result, std::nullopt};
   return {result, faultOfNonFinite(a, b, result, false)};
 }
+// The divisor is tested too: a finite value divided by an infinity is 0.
 inline Checked<Representation> divide(long double a, long double b) {
   const long double result = a / b;
-  if (std::isfinite(result)) [[likely]] return {result, std::nullopt};
+  if (isFinite(result) && isFinite(b)) [[likely]] return {result, std::nullopt};
   return {result, faultOfNonFinite(a, b, result, true)};
 }
+
+inline Representation addInRange(long double a, long double b) { return a + b; }
+inline Representation subtractInRange(long double a, long double b) { return a - b; }
+inline Representation multiplyInRange(long double a, long double b) { return a * b; }
 
 // Rounds to single, to nearest, ties to even, with gradual underflow (the
 // processor's store to single does all of it). The range is tested first.

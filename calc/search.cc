@@ -2,25 +2,15 @@
 
 namespace zepra {
 
-float turnMidpoint(float turnsLow, float turnsHigh) {
-  return attributeFaults(FaultOperation::TurnMidpoint, [&] {
-    return toSingle(unrounded::turnMidpoint(turnsLow, turnsHigh));
-  });
-}
-
-std::int16_t wholeTurns(float turns) {
-  return attributeFaults(FaultOperation::RoundToWhole, [&] { return roundToWhole(widen(turns)); });
-}
-
 float nextLayerCount(float layerCount) {
   return attributeFaults(FaultOperation::LayerIncrement,
                          [&] { return toSingle(unrounded::nextLayerCount(layerCount)); });
 }
 
 Extended unrounded::reportFigure(const CoilReport& report, ReportItem item) {
-  const Extended w = widen(report.wireDiameterIn);
-  const Extended n = widen(report.layerCount);
-  const Extended mmPerInch = widen(kMmPerInch);
+  const auto w = widen(report.wireDiameterIn);
+  const auto n = widen(report.layerCount);
+  const auto mmPerInch = widen(kMmPerInch);
   switch (item) {
     case ReportItem::OverallDiameter:
       return (((w * n) * widen(2)) + widen(report.formDiameterIn)) * mmPerInch;

@@ -66,20 +66,30 @@ enum class ReportItem {
 // Faults carry FaultOperation::ReportFigure.
 float reportFigure(const CoilReport& report, ReportItem item);
 
+
 // The expressions of the search and the report before their rounding to
 // single (see coil.h).
 namespace unrounded {
-inline Extended turnMidpoint(float turnsLow, float turnsHigh) {
-  return ((widen(turnsHigh) - widen(turnsLow)) / widen(2)) + widen(turnsLow);
+// Halving is done as a product with 0.5: the exact quotient and the exact
+// product are the same number, so they round alike, and the product's bound
+// spares the tests a quotient needs.
+inline auto turnMidpoint(float turnsLow, float turnsHigh) {
+  return ((widen(turnsHigh) - widen(turnsLow)) * widen(0.5f)) + widen(turnsLow);
 }
-inline Extended nextLayerCount(float layerCount) { return widen(layerCount) + widen(1); }
+inline auto nextLayerCount(float layerCount) { return widen(layerCount) + widen(1); }
 Extended reportFigure(const CoilReport& report, ReportItem item);
 }  // namespace unrounded
 
 // The turn-search midpoint toSingle(((turnsHigh - turnsLow) / 2) + turnsLow).
-float turnMidpoint(float turnsLow, float turnsHigh);
+[[gnu::always_inline]] inline float turnMidpoint(float turnsLow, float turnsHigh) {
+  return attributeFaults(FaultOperation::TurnMidpoint, [&] {
+    return toSingle(unrounded::turnMidpoint(turnsLow, turnsHigh));
+  });
+}
 // roundToWhole(turns) (FaultOperation::RoundToWhole).
-std::int16_t wholeTurns(float turns);
+[[gnu::always_inline]] inline std::int16_t wholeTurns(float turns) {
+  return attributeFaults(FaultOperation::RoundToWhole, [&] { return roundToWhole(widen(turns)); });
+}
 // toSingle(layerCount + 1) (FaultOperation::LayerIncrement). From 16777216
 // on the sum rounds back to layerCount itself.
 float nextLayerCount(float layerCount);
@@ -104,36 +114,41 @@ inline constexpr float kMaxWindingLengthIn = 1;  // longer windings take another
 // strictly inward, so the search always ends.
 template <class Gate>
 void searchTurns(const CoilInputs& inputs, SearchState& state, Gate& gate) {
+  // Every step stores into the state as it goes; the locals only spare the
+  // reloads.
+  const float target = inputs.targetInductanceUh;
+  const float w = inputs.wireDiameterIn;
+  const float n = state.layerCount;
+  const float d = state.meanDiameterIn;
   gate.enter(line::kTurnBounds);
-  state.turnsLow = kTurnsLowStart;
-  state.turnsHigh = kTurnsHighStart;
-  state.windingDepthIn = windingDepth(state.layerCount, inputs.wireDiameterIn);
+  float low = state.turnsLow = kTurnsLowStart;
+  float high = state.turnsHigh = kTurnsHighStart;
+  const float c = state.windingDepthIn = windingDepth(n, w);
   state.turnLimitHit = false;
   for (;;) {
     gate.enter(line::kTurnMidpoint);
-    state.turnCount = turnMidpoint(state.turnsLow, state.turnsHigh);
+    const float turns = state.turnCount = turnMidpoint(low, high);
     gate.enter(line::kTurnWindingLength);
-    state.windingLengthIn = windingLength(state.turnCount, inputs.wireDiameterIn, state.layerCount);
+    const float b = state.windingLengthIn = windingLength(turns, w, n);
     gate.enter(line::kTurnInductance);
-    state.inductanceUh = wheelerInductance(state.meanDiameterIn, state.turnCount,
-                                           state.windingLengthIn, state.windingDepthIn);
+    const float inductance = state.inductanceUh = wheelerInductance(d, turns, b, c);
     gate.enter(line::kTurnRoundedBounds);
-    if (wholeTurns(state.turnsHigh) == wholeTurns(state.turnsLow)) break;
+    if (wholeTurns(high) == wholeTurns(low)) break;
     gate.enter(line::kTurnLowLimit);
-    if (state.turnsLow >= kTurnLimit) {
+    if (low >= kTurnLimit) {
       state.turnLimitHit = true;
       break;
     }
     gate.enter(line::kTurnBelowTarget);
-    if (state.inductanceUh < inputs.targetInductanceUh) {
-      if (state.turnCount == state.turnsLow) break;  // stuck
-      state.turnsLow = state.turnCount;
+    if (inductance < target) {
+      if (turns == low) break;  // stuck
+      low = state.turnsLow = turns;
       continue;
     }
     gate.enter(line::kTurnAboveTarget);
-    if (state.inductanceUh > inputs.targetInductanceUh) {
-      if (state.turnCount == state.turnsHigh) break;  // stuck
-      state.turnsHigh = state.turnCount;
+    if (inductance > target) {
+      if (turns == high) break;  // stuck
+      high = state.turnsHigh = turns;
       continue;
     }
     break;  // the target itself

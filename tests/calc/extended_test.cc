@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <type_traits>
 
 #include "calc/arithmetic_mode.h"
 #include "tests/support/calc_bits.h"
@@ -113,6 +114,31 @@ TEST_F(ExtendedTest, FaultsAreFoundBeforeTheResultIsUsed) {
   EXPECT_EQ(faultOf([&] { (huge * powerOfTwo(383)) + (huge * powerOfTwo(383)); }),
             FaultKind::Overflow);
 }
+
+TEST_F(ExtendedTest, ANonFiniteSingleIsCaughtByTheNextTest) {
+  // Sums and products of singles go untested; what they carry along is caught
+  // where the expression is tested.
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(faultOf([&] { toSingle(widen(inf) * widen(2)); }), FaultKind::InvalidOperation);
+  EXPECT_EQ(faultOf([&] { toSingle(widen(nan) + widen(1)); }), FaultKind::InvalidOperation);
+  EXPECT_EQ(faultOf([&] { widen(1) / (widen(inf) * widen(3)); }), FaultKind::InvalidOperation);
+  EXPECT_EQ(faultOf([&] { widen(inf) / widen(3); }), FaultKind::InvalidOperation);
+  EXPECT_EQ(faultOf([&] { floorWhole(widen(nan)); }), FaultKind::InvalidOperation);
+  EXPECT_EQ(faultOf([] { Extended::fromBits({0xC000000000000000u, 0x7FFF}); }),
+            FaultKind::InvalidOperation);
+  EXPECT_EQ(faultOf([] { Extended::fromBits({0x4000000000000000u, 0x3FFF}); }),
+            FaultKind::InvalidOperation);  // unnormal
+}
+
+// The bounds that decide which operations need no test.
+static_assert(std::is_same_v<decltype(widen(1) * widen(1)), BoundedExtended<256>>);
+static_assert(std::is_same_v<decltype(widen(1) + widen(1) * widen(1)), BoundedExtended<257>>);
+static_assert(std::is_same_v<decltype(widen(1) / widen(1)), Extended>);
+static_assert(std::is_same_v<decltype(Extended() * widen(1)), Extended>);
+static_assert(std::is_same_v<decltype(BoundedExtended<16383>() + widen(1)), Extended>);
+static_assert(std::is_same_v<decltype(BoundedExtended<16000>() * BoundedExtended<383>()),
+                             BoundedExtended<16383>>);
 
 TEST_F(ExtendedTest, UnderflowAndInexactResultsAreNoFaults) {
   const Extended small = powerOfTwo(-16000);
