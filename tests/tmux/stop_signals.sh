@@ -1,0 +1,85 @@
+#!/bin/bash
+# Signals from outside while an answer is typed: SIGTERM, SIGQUIT and SIGHUP
+# end the program with the terminal mode as it was found (and, but for
+# SIGHUP, the scroll region and the cursor put back); SIGTSTP stops it with
+# the terminal restored, and `fg` continues it with the screen mode set up
+# again.
+. "$(dirname "$0")/lib.sh" "$1"
+
+# A pane with an interactive shell, so that jobs can be stopped and resumed.
+start_shell() {
+  rm -f "$WORK/go" "$WORK/pid" "$WORK/stty_after"
+  tm kill-server > /dev/null 2>&1
+  pane_start 80 25 "PS1='$ ' bash --norc --noprofile -i"
+  sleep 0.3
+}
+
+# shell COMMAND: runs COMMAND in the pane's shell.
+shell() {
+  tm send-keys -t zepra -l "$1"
+  tm send-keys -t zepra Enter
+}
+
+start_program() {
+  shell "stty -a > '$WORK/stty_before'; clear; sh -c 'echo \$\$ > \"$WORK/pid\"; exec \"$ZEPRA\"'"
+  pane_wait_text "Inductance"
+  tm send-keys -t zepra -l '12'
+  sleep 0.2
+}
+
+# After the program has ended: the shell's terminal mode is the one found.
+expect_mode_as_found() {
+  shell "stty -a > '$WORK/stty_after.part'; mv '$WORK/stty_after.part' '$WORK/stty_after'"
+  local i=0
+  while [ ! -e "$WORK/stty_after" ]; do
+    i=$((i + 1))
+    [ "$i" -le 250 ] || fail "the shell did not come back after $1"
+    sleep 0.02
+  done
+  diff "$WORK/stty_before" "$WORK/stty_after" || fail "the terminal mode changed after $1"
+}
+
+# region: "upper lower cursor_flag" as tmux sees them.
+region() { tm display -p -t zepra '#{scroll_region_upper} #{scroll_region_lower} #{cursor_flag}'; }
+
+for signal in TERM QUIT; do
+  start_shell
+  start_program
+  [ "$(region)" = "0 23 1" ] || fail "while typing: $(region)"
+  kill -"$signal" "$(cat "$WORK/pid")"
+  expect_mode_as_found "SIG$signal"
+  [ "$(region)" = "0 24 1" ] || fail "after SIG$signal the screen mode is $(region)"
+done
+
+start_shell
+start_program
+kill -HUP "$(cat "$WORK/pid")"
+expect_mode_as_found SIGHUP
+
+# Stop and continue.
+start_shell
+start_program
+kill -TSTP "$(cat "$WORK/pid")"
+pane_wait_text "Stopped"
+[ "$(region)" = "0 24 1" ] || fail "stopped, the screen mode is $(region)"
+shell "stty -a > '$WORK/stty_stopped'"
+sleep 0.3
+diff "$WORK/stty_before" "$WORK/stty_stopped" || fail "the terminal mode while stopped"
+shell fg
+sleep 0.5
+[ "$(region)" = "0 23 1" ] || fail "continued, the screen mode is $(region)"
+expect_cursor "35 4 1"
+# The answer goes on where it stood: 123, then the other two answers.
+tm send-keys -t zepra -l '3'
+tm send-keys -t zepra Enter
+pane_wait_text "wire"
+tm send-keys -t zepra -l '.5'
+tm send-keys -t zepra Enter
+pane_wait_text "form"
+tm send-keys -t zepra -l '20'
+tm send-keys -t zepra Enter
+pane_wait_text "Coil DC resistance"
+expect_mode_as_found "the run after fg"
+pane_screen | grep -qF "Number of layers............ 45" || fail "the run after fg: $(pane_screen)"
+
+echo "PASS"
