@@ -31,8 +31,8 @@ CoilInputs worstInputs() {
 // ------------------------------------------------------------ plain search
 
 struct PlainState {
-  float layerCount, meanDiameterIn, windingDepthIn, turnsLow, turnsHigh, turnCount,
-      windingLengthIn, inductanceUh;
+  float layerCount, meanDiameterIn, windingDepthIn, turnsLow, turnsHigh, turnCount, windingLengthIn,
+      inductanceUh;
   bool turnLimitHit;
 };
 
@@ -52,10 +52,9 @@ void plainSearchTurns(const CoilInputs& in, PlainState& s) {
   s.turnLimitHit = false;
   for (;;) {
     s.turnCount = static_cast<float>(((Wide{s.turnsHigh} - s.turnsLow) / 2) + s.turnsLow);
-    s.windingLengthIn =
-        static_cast<float>((Wide{s.turnCount} * in.wireDiameterIn) / s.layerCount);
-    s.inductanceUh = plainWheeler(s.meanDiameterIn, s.turnCount, s.windingLengthIn,
-                                  s.windingDepthIn);
+    s.windingLengthIn = static_cast<float>((Wide{s.turnCount} * in.wireDiameterIn) / s.layerCount);
+    s.inductanceUh =
+        plainWheeler(s.meanDiameterIn, s.turnCount, s.windingLengthIn, s.windingDepthIn);
     if (std::rint(Wide{s.turnsHigh}) == std::rint(Wide{s.turnsLow})) return;
     if (s.turnsLow >= 9999) {
       s.turnLimitHit = true;

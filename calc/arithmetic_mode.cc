@@ -28,8 +28,8 @@ void writeControlWord(std::uint16_t word) { asm volatile("fldcw %0" : : "m"(word
 
 void setArithmeticMode() {
   std::fesetround(FE_TONEAREST);
-  const auto word = static_cast<std::uint16_t>(
-      (readControlWord() & ~kControlWordMask) | kExtendedToNearest);
+  const auto word =
+      static_cast<std::uint16_t>((readControlWord() & ~kControlWordMask) | kExtendedToNearest);
   writeControlWord(word);
 }
 

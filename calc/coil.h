@@ -36,9 +36,7 @@ inline constexpr float kThousand = 1000.0f;
 // toSingle of its expression. They throw ArithmeticFault (Unattributed).
 namespace unrounded {
 
-inline auto convertInductance(float answerMh) {
-  return widen(answerMh) * widen(kThousand);
-}
+inline auto convertInductance(float answerMh) { return widen(answerMh) * widen(kThousand); }
 inline auto convertDiameter(float answerMm) { return widen(answerMm) / widen(kMmPerInch); }
 inline auto meanDiameter(float wireDiameterIn, float layerCount, float formDiameterIn) {
   return (widen(wireDiameterIn) * widen(layerCount)) + widen(formDiameterIn);
@@ -50,11 +48,11 @@ inline auto windingLength(float turnCount, float wireDiameterIn, float layerCoun
   return (widen(turnCount) * widen(wireDiameterIn)) / widen(layerCount);
 }
 inline auto wheelerInductance(float meanDiameterIn, float turnCount, float windingLengthIn,
-                                  float windingDepthIn) {
+                              float windingDepthIn) {
   const auto d = widen(meanDiameterIn);
   const auto numerator = (square(d) * widen(kWheelerFactor)) * square(widen(turnCount));
-  const auto denominator = ((widen(3) * d) + (widen(9) * widen(windingLengthIn))) +
-                               (widen(10) * widen(windingDepthIn));
+  const auto denominator =
+      ((widen(3) * d) + (widen(9) * widen(windingLengthIn))) + (widen(10) * widen(windingDepthIn));
   return numerator / denominator;
 }
 inline auto wireLength(float turnCount, float meanDiameterIn) {
@@ -82,7 +80,8 @@ float meanDiameter(float wireDiameterIn, float layerCount, float formDiameterIn)
 // c = toSingle(n * w)
 float windingDepth(float layerCount, float wireDiameterIn);
 // b = toSingle((N * w) / n)
-[[gnu::always_inline]] inline float windingLength(float turnCount, float wireDiameterIn, float layerCount) {
+[[gnu::always_inline]] inline float windingLength(float turnCount, float wireDiameterIn,
+                                                  float layerCount) {
   return attributeFaults(FaultOperation::WindingLength, [&] {
     return toSingle(unrounded::windingLength(turnCount, wireDiameterIn, layerCount));
   });
@@ -91,11 +90,11 @@ float windingDepth(float layerCount, float wireDiameterIn);
 //              / (((3 * d) + (9 * b)) + (10 * c))), microhenries: Wheeler's
 // 0.8 a^2 N^2 / (6a + 9b + 10c) with the mean radius a = d / 2.
 // 0 / 0 (d, b and c all zero) is an InvalidOperation; x / 0 a DivisionByZero.
-[[gnu::always_inline]] inline float wheelerInductance(float meanDiameterIn, float turnCount, float windingLengthIn,
-                               float windingDepthIn) {
+[[gnu::always_inline]] inline float wheelerInductance(float meanDiameterIn, float turnCount,
+                                                      float windingLengthIn, float windingDepthIn) {
   return attributeFaults(FaultOperation::WheelerInductance, [&] {
-    return toSingle(unrounded::wheelerInductance(meanDiameterIn, turnCount, windingLengthIn,
-                                                 windingDepthIn));
+    return toSingle(
+        unrounded::wheelerInductance(meanDiameterIn, turnCount, windingLengthIn, windingDepthIn));
   });
 }
 // l = toSingle((N * d) * kPi), inches

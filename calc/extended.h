@@ -64,7 +64,8 @@ struct ExtendedAccess {
   }
   template <class Value>
   static Value accept(const primitive::Checked<Value>& checked) {
-    if (checked.fault) [[unlikely]] raiseArithmeticFault(*checked.fault);
+    if (checked.fault) [[unlikely]]
+      raiseArithmeticFault(*checked.fault);
     return checked.value;
   }
 };
@@ -78,14 +79,13 @@ class BoundedExtended {
 
   // A value known to lie within a tighter bound lies within a looser one.
   template <int kTighter>
-    requires(kTighter < kBoundExponent)
-  BoundedExtended(BoundedExtended<kTighter> x) : value_(ExtendedAccess::value(x)) {}
+  requires(kTighter < kBoundExponent) BoundedExtended(BoundedExtended<kTighter> x)
+      : value_(ExtendedAccess::value(x)) {}
 
   // Any finite bit pattern, for tests and references. A NaN, an infinity or
   // an unnormal (leading bit clear, exponent not 0) is an InvalidOperation.
-  static BoundedExtended fromBits(ExtendedBits bits)
-    requires(kBoundExponent == kExtendedBoundExponent)
-  {
+  static BoundedExtended fromBits(ExtendedBits bits) requires(kBoundExponent ==
+                                                              kExtendedBoundExponent) {
     const unsigned biased = bits.signExponent & 0x7FFFu;
     if (biased == 0x7FFFu || (biased != 0 && (bits.significand >> 63) == 0)) {
       raiseArithmeticFault(FaultKind::InvalidOperation);
@@ -139,17 +139,15 @@ auto operator-(BoundedExtended<kA> a, BoundedExtended<kB> b) {
   const auto x = ExtendedAccess::value(a);
   const auto y = ExtendedAccess::value(b);
   return extended_bounds::combine<std::max(kA, kB) + 1>(
-      [&] { return primitive::subtract(x, y); },
-      [&] { return primitive::subtractInRange(x, y); });
+      [&] { return primitive::subtract(x, y); }, [&] { return primitive::subtractInRange(x, y); });
 }
 
 template <int kA, int kB>
 auto operator*(BoundedExtended<kA> a, BoundedExtended<kB> b) {
   const auto x = ExtendedAccess::value(a);
   const auto y = ExtendedAccess::value(b);
-  return extended_bounds::combine<kA + kB>(
-      [&] { return primitive::multiply(x, y); },
-      [&] { return primitive::multiplyInRange(x, y); });
+  return extended_bounds::combine<kA + kB>([&] { return primitive::multiply(x, y); },
+                                           [&] { return primitive::multiplyInRange(x, y); });
 }
 
 // Always tested: a divisor near zero leaves no useful bound.

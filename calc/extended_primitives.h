@@ -61,7 +61,8 @@ namespace zepra::primitive {
 using Representation = soft::Float80;
 
 inline std::optional<FaultKind> faultOf(std::uint8_t faults) {
-  if (faults == soft::kNoFault) [[likely]] return std::nullopt;
+  if (faults == soft::kNoFault) [[likely]]
+    return std::nullopt;
   if ((faults & soft::kInvalid) != 0) return FaultKind::InvalidOperation;
   if ((faults & soft::kDivisionByZero) != 0) return FaultKind::DivisionByZero;
   return FaultKind::Overflow;
@@ -99,27 +100,29 @@ inline Representation multiplyInRange(Representation a, Representation b) {
 }
 
 inline Checked<float> toSingle(Representation x) {
-  if (!isFinite(x)) [[unlikely]] return {0.0f, FaultKind::InvalidOperation};
+  if (!isFinite(x)) [[unlikely]]
+    return {0.0f, FaultKind::InvalidOperation};
   const soft::SingleResult result = soft::toSingle(x);
-  if (result.overflow) [[unlikely]] return {0.0f, FaultKind::Overflow};
+  if (result.overflow) [[unlikely]]
+    return {0.0f, FaultKind::Overflow};
   return {result.value, std::nullopt};
 }
 
 inline Checked<Representation> floorWhole(Representation x) {
-  if (!isFinite(x)) [[unlikely]] return {x, FaultKind::InvalidOperation};
+  if (!isFinite(x)) [[unlikely]]
+    return {x, FaultKind::InvalidOperation};
   return {soft::floorWhole(x), std::nullopt};
 }
 
 inline Checked<std::int16_t> roundToWhole(Representation x) {
   const soft::WholeResult result = soft::roundToWhole(x);
-  if (result.invalid) [[unlikely]] return {0, FaultKind::InvalidOperation};
+  if (result.invalid) [[unlikely]]
+    return {0, FaultKind::InvalidOperation};
   return {result.value, std::nullopt};
 }
 
 inline ExtendedBits toBits(Representation x) { return {x.significand, x.signExponent}; }
-inline Representation fromBits(ExtendedBits bits) {
-  return {bits.significand, bits.signExponent};
-}
+inline Representation fromBits(ExtendedBits bits) { return {bits.significand, bits.signExponent}; }
 
 }  // namespace zepra::primitive
 
@@ -154,32 +157,34 @@ inline constexpr long double kSingleOverflowThreshold = 0x1.ffffffp127L;
   return division && b == 0 ? FaultKind::DivisionByZero : FaultKind::Overflow;
 }
 
-// |x| < infinity: finite. (The infinity loads as a short constant; the
-// library's isfinite compares with the largest extended value, a ten-byte
-// load on every test.)
+// One compare: a NaN fails it too.
 inline bool isFinite(long double x) {
   return std::fabs(x) < std::numeric_limits<long double>::infinity();
 }
 
 inline Checked<Representation> add(long double a, long double b) {
   const long double result = a + b;
-  if (isFinite(result)) [[likely]] return {result, std::nullopt};
+  if (isFinite(result)) [[likely]]
+    return {result, std::nullopt};
   return {result, faultOfNonFinite(a, b, result, false)};
 }
 inline Checked<Representation> subtract(long double a, long double b) {
   const long double result = a - b;
-  if (isFinite(result)) [[likely]] return {result, std::nullopt};
+  if (isFinite(result)) [[likely]]
+    return {result, std::nullopt};
   return {result, faultOfNonFinite(a, b, result, false)};
 }
 inline Checked<Representation> multiply(long double a, long double b) {
   const long double result = a * b;
-  if (isFinite(result)) [[likely]] return {result, std::nullopt};
+  if (isFinite(result)) [[likely]]
+    return {result, std::nullopt};
   return {result, faultOfNonFinite(a, b, result, false)};
 }
 // The divisor is tested too: a finite value divided by an infinity is 0.
 inline Checked<Representation> divide(long double a, long double b) {
   const long double result = a / b;
-  if (isFinite(result) && isFinite(b)) [[likely]] return {result, std::nullopt};
+  if (isFinite(result) && isFinite(b)) [[likely]]
+    return {result, std::nullopt};
   return {result, faultOfNonFinite(a, b, result, true)};
 }
 
@@ -190,12 +195,14 @@ inline Representation multiplyInRange(long double a, long double b) { return a *
 // Rounds to single, to nearest, ties to even, with gradual underflow (the
 // processor's store to single does all of it). The range is tested first.
 inline Checked<float> toSingle(long double x) {
-  if (std::fabs(x) < kSingleOverflowThreshold) [[likely]] return {static_cast<float>(x), std::nullopt};
+  if (std::fabs(x) < kSingleOverflowThreshold) [[likely]]
+    return {static_cast<float>(x), std::nullopt};
   return {0.0f, std::isfinite(x) ? FaultKind::Overflow : FaultKind::InvalidOperation};
 }
 
 inline Checked<Representation> floorWhole(long double x) {
-  if (!std::isfinite(x)) [[unlikely]] return {x, FaultKind::InvalidOperation};
+  if (!std::isfinite(x)) [[unlikely]]
+    return {x, FaultKind::InvalidOperation};
   return {std::floor(x), std::nullopt};
 }
 

@@ -28,7 +28,7 @@ struct SearchState {
   float windingDepthIn = 0;
   float turnsLow = 0;
   float turnsHigh = 0;
-  float turnCount = 0;       // the midpoint evaluated last; whole after finishing
+  float turnCount = 0;        // the midpoint evaluated last; whole after finishing
   float windingLengthIn = 0;  // for turnCount
   float inductanceUh = 0;     // for turnCount
   bool turnLimitHit = false;  // the low bound reached 9999
@@ -66,7 +66,6 @@ enum class ReportItem {
 // Faults carry FaultOperation::ReportFigure.
 float reportFigure(const CoilReport& report, ReportItem item);
 
-
 // The expressions of the search and the report before their rounding to
 // single (see coil.h).
 namespace unrounded {
@@ -82,9 +81,8 @@ Extended reportFigure(const CoilReport& report, ReportItem item);
 
 // The turn-search midpoint toSingle(((turnsHigh - turnsLow) / 2) + turnsLow).
 [[gnu::always_inline]] inline float turnMidpoint(float turnsLow, float turnsHigh) {
-  return attributeFaults(FaultOperation::TurnMidpoint, [&] {
-    return toSingle(unrounded::turnMidpoint(turnsLow, turnsHigh));
-  });
+  return attributeFaults(FaultOperation::TurnMidpoint,
+                         [&] { return toSingle(unrounded::turnMidpoint(turnsLow, turnsHigh)); });
 }
 // roundToWhole(turns) (FaultOperation::RoundToWhole).
 [[gnu::always_inline]] inline std::int16_t wholeTurns(float turns) {
@@ -172,8 +170,8 @@ void searchLayers(const CoilInputs& inputs, SearchState& state, Gate& gate, Prog
   state.layerCount = 1;
   for (;;) {
     gate.enter(line::kMeanDiameter);
-    state.meanDiameterIn = meanDiameter(inputs.wireDiameterIn, state.layerCount,
-                                        inputs.formDiameterIn);
+    state.meanDiameterIn =
+        meanDiameter(inputs.wireDiameterIn, state.layerCount, inputs.formDiameterIn);
     gate.enter(line::kProgressDot);
     progress();
     gate.enter(line::kTurnSearchCall);

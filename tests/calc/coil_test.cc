@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <random>
 
@@ -132,9 +132,8 @@ TEST_F(CoilTest, ExpressionsMatchTheReferenceInEveryExtendedBit) {
               referenceBits(ref::divide(ref::multiply(e(N), e(w)), e(n))));
     const ref::Exact numerator = ref::multiply(
         ref::multiply(ref::multiply(e(d), e(d)), e(kWheelerFactor)), ref::multiply(e(N), e(N)));
-    const ref::Exact denominator =
-        ref::add(ref::add(ref::multiply(e(3), e(d)), ref::multiply(e(9), e(b))),
-                 ref::multiply(e(10), e(c)));
+    const ref::Exact denominator = ref::add(
+        ref::add(ref::multiply(e(3), e(d)), ref::multiply(e(9), e(b))), ref::multiply(e(10), e(c)));
     ASSERT_EQ(unrounded::wheelerInductance(d, N, b, c).bits(),
               referenceBits(ref::divide(numerator, denominator)));
     ASSERT_EQ(unrounded::wireLength(N, d).bits(),
@@ -143,8 +142,8 @@ TEST_F(CoilTest, ExpressionsMatchTheReferenceInEveryExtendedBit) {
     ASSERT_EQ(unrounded::wireCrossSection(w).bits(),
               referenceBits(ref::multiply(ref::multiply(half, half), e(kPi))));
     ASSERT_EQ(unrounded::dcResistance(a, b).bits(),
-              referenceBits(ref::multiply(
-                  ref::divide(e(1), ref::multiply(e(a), e(kConductivity))), e(b))));
+              referenceBits(
+                  ref::multiply(ref::divide(e(1), ref::multiply(e(a), e(kConductivity))), e(b))));
   }
 }
 

@@ -41,9 +41,16 @@ TEST_F(ExtendedTest, RoundToWholeGoesToTheNearestTiesToEven) {
   const struct {
     float x;
     std::int16_t whole;
-  } cases[] = {{1374.5f, 1374}, {1375.5f, 1376}, {0.5f, 0},          {1.5f, 2},
-               {-2.5f, -2},     {9999.5f, 10000}, {9999.4990234375f, 9999},
-               {-0.5f, 0},      {-32768.5f, -32768}, {32767.25f, 32767}};
+  } cases[] = {{1374.5f, 1374},
+               {1375.5f, 1376},
+               {0.5f, 0},
+               {1.5f, 2},
+               {-2.5f, -2},
+               {9999.5f, 10000},
+               {9999.4990234375f, 9999},
+               {-0.5f, 0},
+               {-32768.5f, -32768},
+               {32767.25f, 32767}};
   for (const auto& c : cases) {
     EXPECT_EQ(roundToWhole(widen(c.x)), c.whole) << c.x;
   }
@@ -109,7 +116,7 @@ TEST_F(ExtendedTest, FaultsAreFoundBeforeTheResultIsUsed) {
   EXPECT_EQ(faultOf([&] { widen(0) * nan; }), FaultKind::InvalidOperation);
   EXPECT_EQ(faultOf([&] { nan / widen(0); }), FaultKind::InvalidOperation);
   const Extended huge = powerOfTwo(16000);
-  EXPECT_EQ(faultOf([&] { huge * huge; }), FaultKind::Overflow);
+  EXPECT_EQ(faultOf([&] { huge* huge; }), FaultKind::Overflow);
   EXPECT_EQ(faultOf([&] { huge / powerOfTwo(-1000); }), FaultKind::Overflow);
   EXPECT_EQ(faultOf([&] { (huge * powerOfTwo(383)) + (huge * powerOfTwo(383)); }),
             FaultKind::Overflow);
@@ -125,9 +132,13 @@ TEST_F(ExtendedTest, ANonFiniteSingleIsCaughtByTheNextTest) {
   EXPECT_EQ(faultOf([&] { widen(1) / (widen(inf) * widen(3)); }), FaultKind::InvalidOperation);
   EXPECT_EQ(faultOf([&] { widen(inf) / widen(3); }), FaultKind::InvalidOperation);
   EXPECT_EQ(faultOf([&] { floorWhole(widen(nan)); }), FaultKind::InvalidOperation);
-  EXPECT_EQ(faultOf([] { Extended::fromBits({0xC000000000000000u, 0x7FFF}); }),
+  EXPECT_EQ(faultOf([] {
+              Extended::fromBits({0xC000000000000000u, 0x7FFF});
+            }),
             FaultKind::InvalidOperation);
-  EXPECT_EQ(faultOf([] { Extended::fromBits({0x4000000000000000u, 0x3FFF}); }),
+  EXPECT_EQ(faultOf([] {
+              Extended::fromBits({0x4000000000000000u, 0x3FFF});
+            }),
             FaultKind::InvalidOperation);  // unnormal
 }
 
@@ -242,9 +253,11 @@ void compareOperations(Extended a, Extended b) {
   expectSameOutcome(outcomeOf([&] { return (a + b).bits(); }),
                     outcomeOf([&] { return bitsOf(reference::add(x, y)); }), "+", aBits, bBits);
   expectSameOutcome(outcomeOf([&] { return (a - b).bits(); }),
-                    outcomeOf([&] { return bitsOf(reference::subtract(x, y)); }), "-", aBits, bBits);
+                    outcomeOf([&] { return bitsOf(reference::subtract(x, y)); }), "-", aBits,
+                    bBits);
   expectSameOutcome(outcomeOf([&] { return (a * b).bits(); }),
-                    outcomeOf([&] { return bitsOf(reference::multiply(x, y)); }), "*", aBits, bBits);
+                    outcomeOf([&] { return bitsOf(reference::multiply(x, y)); }), "*", aBits,
+                    bBits);
   expectSameOutcome(outcomeOf([&] { return (a / b).bits(); }),
                     outcomeOf([&] { return bitsOf(reference::divide(x, y)); }), "/", aBits, bBits);
   // Rounding to single, of a product so that ties and subnormals come up.
@@ -288,17 +301,20 @@ TEST_F(ExtendedTest, WholeNumbersOfRandomValuesMatchTheReference) {
   std::mt19937_64 random(99);
   for (int i = 0; i < kRandomOperations; ++i) {
     // Values within and around the 16-bit range, with fractions down to 2^-40.
-    const Extended x = widen(static_cast<float>(static_cast<std::int32_t>(random() % 140000) - 70000) / 2) +
-                       widen(std::ldexp(static_cast<float>(random() % 2048), -static_cast<int>(random() % 40)));
+    const Extended x =
+        widen(static_cast<float>(static_cast<std::int32_t>(random() % 140000) - 70000) / 2) +
+        widen(std::ldexp(static_cast<float>(random() % 2048), -static_cast<int>(random() % 40)));
     const reference::Exact exact = exactOf(x);
     const auto actual = outcomeOf([&] {
-      return ExtendedBits{static_cast<std::uint64_t>(static_cast<std::int64_t>(roundToWhole(x))), 0};
+      return ExtendedBits{static_cast<std::uint64_t>(static_cast<std::int64_t>(roundToWhole(x))),
+                          0};
     });
     const auto expected = outcomeOf([&] {
       return ExtendedBits{
           static_cast<std::uint64_t>(static_cast<std::int64_t>(reference::roundToWhole(exact))), 0};
     });
-    ASSERT_NO_FATAL_FAILURE(expectSameOutcome(actual, expected, "roundToWhole", x.bits(), x.bits()));
+    ASSERT_NO_FATAL_FAILURE(
+        expectSameOutcome(actual, expected, "roundToWhole", x.bits(), x.bits()));
     ASSERT_EQ(floorWhole(x).bits(), bitsOf(reference::floorWhole(exact)));
   }
 }

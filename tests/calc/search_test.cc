@@ -57,27 +57,45 @@ struct WholeRun {
 };
 
 TEST_F(SearchTest, WholeRunsGiveTheTabledFigures) {
-  const std::vector<float> zeroTarget = {21, 20.499998f, 0.5f, 0.5f, 0.064402655f, 1, 1, 1,
-                                         4.6606412E-05f, 0.005655703f};
+  const std::vector<float> zeroTarget = {21, 20.499998f, 0.5f, 0.5f,           0.064402655f,
+                                         1,  1,          1,    4.6606412E-05f, 0.005655703f};
   const WholeRun runs[] = {
-      {1, 0.5f, 20, layerCounts({{1, 6, 1}}),
+      {1,
+       0.5f,
+       20,
+       layerCounts({{1, 6, 1}}),
        {26, 23, 3, 22.416666f, 19.437033f, 6, 269, 44, 1.0021918f, 1.7069187f}},
-      {0.001f, 0.5f, 20, layerCounts({{1, 1, 1}}),
+      {0.001f,
+       0.5f,
+       20,
+       layerCounts({{1, 1, 1}}),
        {21, 20.499998f, 0.5f, 2.5f, 0.32201323f, 1, 5, 5, 0.0009295098f, 0.028278513f}},
-      {100, 1, 50, layerCounts({{1, 46, 1}}),
+      {100,
+       1,
+       50,
+       layerCounts({{1, 46, 1}}),
        {142, 96, 46, 25.195652f, 349.54617f, 46, 1159, 25, 100.00174f, 7.6740994f}},
-      {5000, 0.5f, 1, layerCounts({{1, 99, 1}, {101, 191, 2}, {193, 195, 1}}),
+      {5000,
+       0.5f,
+       1,
+       layerCounts({{1, 99, 1}, {101, 191, 2}, {193, 195, 1}}),
        {196, 98.5f, 97.5f, 25.397434f, 3065.0713f, 195, 9905, 50, 4999.8135f, 269.168f}},
       {0, 0.5f, 20, layerCounts({{1, 1, 1}}), zeroTarget},
       {-1, 0.5f, 20, layerCounts({{1, 1, 1}}), zeroTarget},
-      {1, 0.5f, 0, layerCounts({{1, 16, 1}}),
+      {1,
+       0.5f,
+       0,
+       layerCounts({{1, 16, 1}}),
        {16, 8, 8, 25.375f, 20.407787f, 16, 812, 50, 0.9996776f, 1.7921681f}},
-      {1, 0.5f, -20, layerCounts({{1, 6, 1}}),
+      {1,
+       0.5f,
+       -20,
+       layerCounts({{1, 6, 1}}),
        {-13.999999f, -17, 3, 24.916666f, -15.968715f, 6, 299, 49, 1.0009351f, -1.4023384f}},
   };
   for (const WholeRun& run : runs) {
-    SCOPED_TRACE(::testing::Message() << run.answerMh << " mH, " << run.wireMm << " mm, "
-                                      << run.formMm << " mm");
+    SCOPED_TRACE(::testing::Message()
+                 << run.answerMh << " mH, " << run.wireMm << " mm, " << run.formMm << " mm");
     const reference::DesignOutcome outcome = runCalculation(run.answerMh, run.wireMm, run.formMm);
     EXPECT_FALSE(outcome.fault.has_value());
     EXPECT_TRUE(outcome.reported);
@@ -157,14 +175,14 @@ TEST_F(SearchTest, OtherEndsGiveTheTurnLimitOrTheirFault) {
   const OtherEnd ends[] = {
       {10000, 0.5f, 20, layerCounts({{1, 99, 1}, {101, 197, 2}}), std::nullopt, {}, 0},
       {1, -0.5f, 20, layerCounts({{1, 99, 1}}), std::nullopt, {}, 0},
-      {1, 0, 20, layerCounts({{1, 1, 1}}), FaultKind::DivisionByZero,
-       FaultOperation::DcResistance, line::kFinishResistance},
+      {1, 0, 20, layerCounts({{1, 1, 1}}), FaultKind::DivisionByZero, FaultOperation::DcResistance,
+       line::kFinishResistance},
       {1, 0, 0, layerCounts({{1, 1, 1}}), FaultKind::InvalidOperation,
        FaultOperation::WheelerInductance, line::kTurnInductance},
   };
   for (const OtherEnd& end : ends) {
-    SCOPED_TRACE(::testing::Message() << end.answerMh << " mH, " << end.wireMm << " mm, "
-                                      << end.formMm << " mm");
+    SCOPED_TRACE(::testing::Message()
+                 << end.answerMh << " mH, " << end.wireMm << " mm, " << end.formMm << " mm");
     const reference::DesignOutcome outcome = runCalculation(end.answerMh, end.wireMm, end.formMm);
     expectSameSingles(outcome.layerCountsTried, end.layerCountsTried);
     EXPECT_FALSE(outcome.reported);
@@ -227,27 +245,67 @@ class TurnSearchTest : public SearchTest {
 
 TEST_F(TurnSearchTest, TracesGiveTheirMidpointsAndEnds) {
   const TurnCase cases[] = {
-      {"worked search, 1 mH on one layer", 1000, 0.5f, 20, 1,
-       {5000.5f, 2500.75f, 1250.875f, 1875.8125f, 1563.34375f, 1407.109375f, 1328.9921875f,
-        1368.05078125f, 1387.580078125f, 1377.8154296875f, 1372.93310546875f, 1375.374267578125f,
-        1374.1536865234375f, 1374.763916015625f, 1374.458740234375f, 1374.611328125f,
-        1374.5350341796875f, 1374.496826171875f, 1374.515869140625f, 1374.525390625f},
-       27.057586669921875f, 999.9999389648438f, false},
-      {"beyond reach: the eleventh and fifteenth midpoints are ties", 1e30f, 0.5f, 20, 1,
+      {"worked search, 1 mH on one layer",
+       1000,
+       0.5f,
+       20,
+       1,
+       {5000.5f,
+        2500.75f,
+        1250.875f,
+        1875.8125f,
+        1563.34375f,
+        1407.109375f,
+        1328.9921875f,
+        1368.05078125f,
+        1387.580078125f,
+        1377.8154296875f,
+        1372.93310546875f,
+        1375.374267578125f,
+        1374.1536865234375f,
+        1374.763916015625f,
+        1374.458740234375f,
+        1374.611328125f,
+        1374.5350341796875f,
+        1374.496826171875f,
+        1374.515869140625f,
+        1374.525390625f},
+       27.057586669921875f,
+       999.9999389648438f,
+       false},
+      {"beyond reach: the eleventh and fifteenth midpoints are ties",
+       1e30f,
+       0.5f,
+       20,
+       1,
        {5000.5f, 7500.25f, 8750.125f, 9375.0625f, 9687.53125f, 9843.765625f, 9921.8828125f,
         9960.94140625f, 9980.470703125f, 9990.2353515625f, 9995.1171875f, 9997.55859375f,
         9998.779296875f, 9999.3896484375f, 9999.6953125f},
-       NAN, NAN, true},
-      {"target 0", 0, 0.5f, 20, 1,
-       {5000.5f, 2500.75f, 1250.875f, 625.9375f, 313.46875f, 157.234375f, 79.1171875f,
-        40.05859375f, 20.529296875f, 10.7646484375f, 5.88232421875f, 3.441162109375f,
-        2.2205810546875f, 1.61029052734375f, 1.305145263671875f, 1.1525726318359375f},
-       NAN, NAN, false},
-      {"negative target", -1000, 0.5f, 20, 1,
-       {5000.5f, 2500.75f, 1250.875f, 625.9375f, 313.46875f, 157.234375f, 79.1171875f,
-        40.05859375f, 20.529296875f, 10.7646484375f, 5.88232421875f, 3.441162109375f,
-        2.2205810546875f, 1.61029052734375f, 1.305145263671875f, 1.1525726318359375f},
-       NAN, NAN, false},
+       NAN,
+       NAN,
+       true},
+      {"target 0",
+       0,
+       0.5f,
+       20,
+       1,
+       {5000.5f, 2500.75f, 1250.875f, 625.9375f, 313.46875f, 157.234375f, 79.1171875f, 40.05859375f,
+        20.529296875f, 10.7646484375f, 5.88232421875f, 3.441162109375f, 2.2205810546875f,
+        1.61029052734375f, 1.305145263671875f, 1.1525726318359375f},
+       NAN,
+       NAN,
+       false},
+      {"negative target",
+       -1000,
+       0.5f,
+       20,
+       1,
+       {5000.5f, 2500.75f, 1250.875f, 625.9375f, 313.46875f, 157.234375f, 79.1171875f, 40.05859375f,
+        20.529296875f, 10.7646484375f, 5.88232421875f, 3.441162109375f, 2.2205810546875f,
+        1.61029052734375f, 1.305145263671875f, 1.1525726318359375f},
+       NAN,
+       NAN,
+       false},
   };
   for (const TurnCase& turnCase : cases) {
     SCOPED_TRACE(turnCase.name);
@@ -369,10 +427,9 @@ TEST_F(SearchTest, InductanceEqualToTheTargetEndsTheSearchAtOnce) {
   state.layerCount = 1;
   state.meanDiameterIn = meanDiameter(inputs.wireDiameterIn, 1, inputs.formDiameterIn);
   const float firstTurns = 5000.5f;
-  inputs.targetInductanceUh =
-      wheelerInductance(state.meanDiameterIn, firstTurns,
-                        windingLength(firstTurns, inputs.wireDiameterIn, 1),
-                        windingDepth(1, inputs.wireDiameterIn));
+  inputs.targetInductanceUh = wheelerInductance(state.meanDiameterIn, firstTurns,
+                                                windingLength(firstTurns, inputs.wireDiameterIn, 1),
+                                                windingDepth(1, inputs.wireDiameterIn));
   RecordingGate gate{&state, {}, {}};
   searchTurns(inputs, state, gate);
   EXPECT_EQ(gate.lines,

@@ -18,9 +18,8 @@ namespace zepra {
 namespace {
 
 void expectSameRun(float answerMh, float wireMm, float formMm) {
-  SCOPED_TRACE(::testing::Message() << describeSingle(answerMh) << " mH, "
-                                    << describeSingle(wireMm) << " mm, "
-                                    << describeSingle(formMm) << " mm");
+  SCOPED_TRACE(::testing::Message() << describeSingle(answerMh) << " mH, " << describeSingle(wireMm)
+                                    << " mm, " << describeSingle(formMm) << " mm");
   const reference::DesignOutcome expected = reference::runDesign(answerMh, wireMm, formMm);
   const reference::DesignOutcome actual = runCalculation(answerMh, wireMm, formMm);
   ASSERT_EQ(actual.layerCountsTried.size(), expected.layerCountsTried.size());
@@ -52,12 +51,12 @@ class WholeRunSweepTest : public ::testing::Test {
 
 TEST_F(WholeRunSweepTest, TabledAndBoundaryRunsMatchTheReference) {
   const float runs[][3] = {
-      {1, 0.5f, 20},       {0.001f, 0.5f, 20},  {100, 1, 50},        {5000, 0.5f, 1},
-      {0, 0.5f, 20},       {-1, 0.5f, 20},      {1, 0.5f, 0},        {1, 0.5f, -20},
-      {10000, 0.5f, 20},   {1, -0.5f, 20},      {1, 0, 20},          {1, 0, 0},
-      {5000, 0.5f, 50},    {1e36f, 0.5f, 20},   {3.4e35f, 0.5f, 20}, {1, 1e-40f, 20},
-      {1, 0.5f, 1e-44f},   {1e-40f, 0.5f, 20},  {1, -6e20f, 20},     {1, 0.5f, 1e37f},
-      {1, -0.5f, -20},     {-5, -1, -30},       {1, 0.5f, -1e37f},   {1e30f, 3, 1},
+      {1, 0.5f, 20},     {0.001f, 0.5f, 20}, {100, 1, 50},        {5000, 0.5f, 1},
+      {0, 0.5f, 20},     {-1, 0.5f, 20},     {1, 0.5f, 0},        {1, 0.5f, -20},
+      {10000, 0.5f, 20}, {1, -0.5f, 20},     {1, 0, 20},          {1, 0, 0},
+      {5000, 0.5f, 50},  {1e36f, 0.5f, 20},  {3.4e35f, 0.5f, 20}, {1, 1e-40f, 20},
+      {1, 0.5f, 1e-44f}, {1e-40f, 0.5f, 20}, {1, -6e20f, 20},     {1, 0.5f, 1e37f},
+      {1, -0.5f, -20},   {-5, -1, -30},      {1, 0.5f, -1e37f},   {1e30f, 3, 1},
   };
   for (const auto& run : runs) expectSameRun(run[0], run[1], run[2]);
 }
@@ -72,10 +71,14 @@ float randomAnswer(std::mt19937& random, float low, float high, bool farOut) {
   const float scale = std::pow(10.0f, digits);
   float x = std::round(std::pow(10.0f, exponent(random)) * scale / 10) / (scale / 10);
   switch (std::uniform_int_distribution<int>(0, 39)(random)) {
-    case 0: return 0;
-    case 1: return -x;
-    case 2: return farOut ? x * 1e6f : x;
-    default: return x;
+    case 0:
+      return 0;
+    case 1:
+      return -x;
+    case 2:
+      return farOut ? x * 1e6f : x;
+    default:
+      return x;
   }
 }
 

@@ -73,8 +73,8 @@ Natural operator*(const Natural& a, const Natural& b) {
   for (std::size_t i = 0; i < a.limbs_.size(); ++i) {
     std::uint64_t carry = 0;
     for (std::size_t j = 0; j < b.limbs_.size(); ++j) {
-      const std::uint64_t total = static_cast<std::uint64_t>(a.limbs_[i]) * b.limbs_[j] +
-                                  product.limbs_[i + j] + carry;
+      const std::uint64_t total =
+          static_cast<std::uint64_t>(a.limbs_[i]) * b.limbs_[j] + product.limbs_[i + j] + carry;
       product.limbs_[i + j] = static_cast<std::uint32_t>(total);
       carry = total >> 32;
     }
@@ -157,7 +157,9 @@ constexpr int kSinglePrecision = 24;
 constexpr int kSingleMinExponent = -126;
 constexpr int kSingleMaxExponent = 127;
 
-[[noreturn]] void fault(FaultKind kind) { throw ArithmeticFault{kind, FaultOperation::Unattributed}; }
+[[noreturn]] void fault(FaultKind kind) {
+  throw ArithmeticFault{kind, FaultOperation::Unattributed};
+}
 
 Natural powerOfTwo(int exponent) { return Natural(1) << exponent; }
 
@@ -168,8 +170,8 @@ int topExponent(const Exact& x) { return x.magnitude.bitLength() - 1 + x.exponen
 // Rounds (numerator / denominator) * 2^scale, both positive, to `precision`
 // significant bits, to nearest with ties to the even quotient; below
 // 2^minExponent the quantum stays 2^(minExponent - precision + 1).
-Exact roundQuotient(bool negative, const Natural& numerator, const Natural& denominator,
-                    int scale, int precision, int minExponent, int maxExponent) {
+Exact roundQuotient(bool negative, const Natural& numerator, const Natural& denominator, int scale,
+                    int precision, int minExponent, int maxExponent) {
   const int k = numerator.bitLength() - denominator.bitLength();
   const bool atLeast = k >= 0 ? numerator >= (denominator << k) : (numerator << -k) >= denominator;
   int exponent = (atLeast ? k : k - 1) + scale;
@@ -260,12 +262,13 @@ Exact subtract(const Exact& a, const Exact& b) {
 }
 
 Exact multiply(const Exact& a, const Exact& b) {
-  return roundExtended(a.negative != b.negative, a.magnitude * b.magnitude, a.exponent + b.exponent);
+  return roundExtended(a.negative != b.negative, a.magnitude * b.magnitude,
+                       a.exponent + b.exponent);
 }
 
 Exact divide(const Exact& a, const Exact& b) {
-  if (b.magnitude.isZero()) fault(a.magnitude.isZero() ? FaultKind::InvalidOperation
-                                                       : FaultKind::DivisionByZero);
+  if (b.magnitude.isZero())
+    fault(a.magnitude.isZero() ? FaultKind::InvalidOperation : FaultKind::DivisionByZero);
   const bool negative = a.negative != b.negative;
   if (a.magnitude.isZero()) return Exact{negative, Natural(), 0};
   return roundQuotient(negative, a.magnitude, b.magnitude, a.exponent - b.exponent,
@@ -281,8 +284,8 @@ float toSingle(const Exact& x) {
   const int top = topExponent(rounded);
   if (top < kSingleMinExponent) {
     // Subnormal: the quantum is 2^-149, so the magnitude is the fraction.
-    return std::bit_cast<float>(sign | static_cast<std::uint32_t>(
-                                           (rounded.magnitude << (rounded.exponent + 149)).low64()));
+    return std::bit_cast<float>(
+        sign | static_cast<std::uint32_t>((rounded.magnitude << (rounded.exponent + 149)).low64()));
   }
   const int length = rounded.magnitude.bitLength();
   const Natural significand = length <= 24 ? rounded.magnitude << (24 - length)
@@ -523,16 +526,26 @@ DesignOutcome runDesign(float answerMh, float wireMm, float formMm) {
       line = reportLines[item];
       out.figures.push_back(named(FaultOperation::ReportFigure, [&] {
         switch (item) {
-          case 0: return toSingle(multiply(add(multiply(multiply(e(w), e(n)), e(2)), e(f)), mm));
-          case 1: return toSingle(multiply(mm, e(d)));
-          case 2: return toSingle(multiply(multiply(e(n), e(w)), mm));
-          case 3: return toSingle(multiply(mm, e(b)));
-          case 4: return toSingle(divide(multiply(e(wire), mm), e(1000)));
-          case 5: return n;
-          case 6: return turns;
-          case 7: return toSingle(floorWhole(divide(e(turns), e(n))));
-          case 8: return toSingle(divide(e(inductance), e(1000)));
-          default: return resistance;
+          case 0:
+            return toSingle(multiply(add(multiply(multiply(e(w), e(n)), e(2)), e(f)), mm));
+          case 1:
+            return toSingle(multiply(mm, e(d)));
+          case 2:
+            return toSingle(multiply(multiply(e(n), e(w)), mm));
+          case 3:
+            return toSingle(multiply(mm, e(b)));
+          case 4:
+            return toSingle(divide(multiply(e(wire), mm), e(1000)));
+          case 5:
+            return n;
+          case 6:
+            return turns;
+          case 7:
+            return toSingle(floorWhole(divide(e(turns), e(n))));
+          case 8:
+            return toSingle(divide(e(inductance), e(1000)));
+          default:
+            return resistance;
         }
       }));
     }

@@ -86,7 +86,7 @@ struct DesignOutcome {
   float windingLengthIn = 0;
   float inductanceUh = 0;
   bool turnLimitHit = false;
-  bool reported = false;  // finishing ran and every figure was computed
+  bool reported = false;       // finishing ran and every figure was computed
   std::vector<float> figures;  // in ReportItem order
   std::optional<ArithmeticFault> fault;
   std::uint16_t faultLine = 0;
