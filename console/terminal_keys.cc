@@ -37,10 +37,12 @@ termios rawMode(const termios& found) {
   return raw;
 }
 
-// A descriptor of the terminal of our own, so that O_ASYNC and O_NONBLOCK
-// touch no description that the shell shares.
+// A descriptor of the terminal of our own, opened by its name, so that
+// O_ASYNC and O_NONBLOCK touch no description that the shell shares.
 int openAsyncDescriptor(int fd, SignalWatch& signals) {
-  const int own = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  char name[256];
+  if (::ttyname_r(fd, name, sizeof name) != 0) return -1;
+  const int own = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (own < 0) return -1;
   if (!sameTerminal(fd, own) || ::fcntl(own, F_SETOWN, ::getpid()) != 0) {
     ::close(own);
