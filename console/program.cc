@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <new>
 
 #include "calc/arithmetic_mode.h"
 #include "console/code_page.h"
@@ -10,15 +11,15 @@
 #include "console/dialogue.h"
 #include "console/display.h"
 #include "console/fd_stream.h"
-#include "console/keyboard.h"
-#include "console/redirected_answers.h"
+#include "console/printer.h"
 #include "console/terminal.h"
+#include "console/terminal_keys.h"
 
 namespace zepra {
 
-int runProgram(const EditionTexts& texts) {
-  setArithmeticMode();
+namespace {
 
+int runOnce(const EditionTexts& texts) {
   const bool inputRedirected = ::isatty(STDIN_FILENO) == 0;
   const bool outputRedirected = ::isatty(STDOUT_FILENO) == 0;
 
@@ -28,14 +29,12 @@ int runProgram(const EditionTexts& texts) {
   Display& display = terminal ? static_cast<Display&>(*terminal) : noDisplay;
 
   FdSink out(STDOUT_FILENO);
-  FdSource in(STDIN_FILENO);
-  NullSink printer;
+  PrinterDevice printer;
   ConsoleWriter writer(outputRedirected ? OutputMode::stream : OutputMode::screen, display, out,
                        printer);
-  RedirectedAnswers answers(in, writer);
-  NoKeyboard keyboard;
-  StepGate gate;
-  Console console{writer, answers, keyboard, gate, inputRedirected, outputRedirected};
+  ProcessKeys keys(writer, terminal.get(), page, inputRedirected, outputRedirected);
+  Console console{writer, keys.answers(), keys.keyboard(), keys.gate(), inputRedirected,
+                  outputRedirected};
   const int code = runDialogue(texts, console);
   out.flush();
   if (terminal) {
@@ -43,6 +42,25 @@ int runProgram(const EditionTexts& texts) {
     terminal->restore();
   }
   return code;
+}
+
+}  // namespace
+
+// The program's data is set up on the heap; when that fails, the start-up
+// failure "Out of memory": a line end, the message, a line end, no key
+// request, written once everything set up so far has been put back. The run
+// itself allocates only a few short strings, so this is all but only a
+// start-up failure. There is no operating-system version test: every Linux
+// kernel the program builds for has all it uses.
+int runProgram(const EditionTexts& texts) {
+  setArithmeticMode();
+  try {
+    return runOnce(texts);
+  } catch (const std::bad_alloc&) {
+    constexpr char kReport[] = "\r\nOut of memory\r\n";
+    [[maybe_unused]] const ssize_t n = ::write(STDOUT_FILENO, kReport, sizeof kReport - 1);
+    return 0;
+  }
 }
 
 }  // namespace zepra
