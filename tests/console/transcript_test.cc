@@ -13,7 +13,9 @@
 #include "console/dialogue.h"
 #include "console/edition_texts.h"
 #include "console/keyboard.h"
-#include "console/redirected_answers.h"
+#include "console/byte_keys.h"
+#include "console/keyboard_watch.h"
+#include "console/line_editor.h"
 #include "console/run_end.h"
 #include "tests/support/big_answer_reference.h"
 #include "tests/support/big_format_reference.h"
@@ -29,9 +31,12 @@ std::string runInMemory(const EditionTexts& texts, const std::string& input) {
   testing::StringSink printer;
   testing::StringSource in(input);
   ConsoleWriter writer(OutputMode::stream, display, out, printer);
-  RedirectedAnswers answers(in, writer);
+  volatile std::sig_atomic_t flag = 0;
+  KeyboardWatch watch(flag, writer.state(), ReportTarget{writer, true});
+  ByteKeySource keys(in, watch);
+  LineEditor answers(writer, keys, watch, false);
   NoKeyboard keyboard;
-  StepGate gate;
+  StepGate gate = watch.gate();
   Console console{writer, answers, keyboard, gate, true, true};
   EXPECT_EQ(runDialogue(texts, console), 0);
   return out.bytes();
