@@ -104,12 +104,14 @@ done
 echo "ok   extracted package"
 
 # Install and remove with a private package database. The dependencies are
-# not in that database (they were checked above against the machine's).
+# not in that database (they were checked above against the machine's), nor,
+# in a cross build, the package's architecture.
 root=$tmp/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
 dpkg_private=(dpkg --root="$root" --log=/dev/null --force-depends)
 [ "$(id -u)" -eq 0 ] || dpkg_private+=(--force-not-root)
+[ "$cross" -eq 0 ] || dpkg_private+=(--force-architecture)
 if ! "${dpkg_private[@]}" -i "$deb" >"$tmp/dpkg.log" 2>&1; then
   fail "dpkg -i into a private root"
   cat "$tmp/dpkg.log"
