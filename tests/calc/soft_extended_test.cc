@@ -558,7 +558,7 @@ Float80 randomExtended(OperandSource& s) {
     case 3: field = 16383 - 160 + static_cast<int>(below(s, 320)); break;
     case 4: {  // subnormal or the lowest normals
       field = static_cast<int>(below(s, 70));
-      if (field == 0) return f80(sign, m >> (1 + below(s, 64)));
+      if (field == 0) return f80(sign, m >> (1 + below(s, 63)));  // shifts of 1 to 63
       break;
     }
     case 5: field = 32766 - static_cast<int>(below(s, 70)); break;
