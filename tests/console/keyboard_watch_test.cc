@@ -300,9 +300,15 @@ TEST_F(PtyKeys, KeysArriveDecodedAndIsigIsOffOnlyInTheWait) {
   EXPECT_TRUE(keys.keyWaiting());
   EXPECT_EQ(keys.nextKey(), Key::character('2'));
   EXPECT_FALSE(keys.keyWaiting());
-  // Ctrl+C typed while the key source waits is the byte 03, not SIGINT.
+  // Ctrl+C typed while the key source waits is the byte 03, not SIGINT. The
+  // user types once the wait has switched ISIG off: typed earlier, the line
+  // discipline would take the byte for an interrupt and the wait never end.
   std::thread user([this] {
-    ::usleep(50'000);
+    termios mode{};
+    for (int tries = 0; tries < 2000; ++tries) {
+      if (::tcgetattr(slave_, &mode) == 0 && (mode.c_lflag & ISIG) == 0) break;
+      ::usleep(1'000);
+    }
     type("\x03");
   });
   EXPECT_EQ(keys.nextKey(), Key::character(0x03));
