@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Whole runs with redirected input and output: each cases/NAME.in is fed to the
-# program (zepra-ru for names that begin with ru_, zepra otherwise) on standard input and its standard output must equal cases/NAME.out
-# byte for byte, with exit code 0. Input files may use any line ends.
+# Whole runs with redirected input and output: each cases/NAME.in is fed to
+# the program (zepra-ru for names that begin with ru_, zepra otherwise) on
+# standard input, and its standard output must equal cases/NAME.out byte for
+# byte, with exit code 0. Input files may use any line ends. The programs run
+# in a session of their own, without a controlling terminal, so that they do
+# not draw on the terminal of whoever runs the tests.
 # ZEPRA_EMULATOR, when set, is the command that runs the programs (a cross build).
 set -u
 programs=$1
+detach=()
+command -v setsid >/dev/null && detach=(setsid -w)
 cd "$(dirname "$0")/cases"
 failed=0
 for input in *.in; do
@@ -14,7 +19,7 @@ for input in *.in; do
     *) program=$programs/zepra ;;
   esac
   actual=$(mktemp)
-  ${ZEPRA_EMULATOR:-} "$program" <"$input" >"$actual" 2>/dev/null
+  "${detach[@]}" ${ZEPRA_EMULATOR:-} "$program" <"$input" >"$actual" 2>/dev/null
   code=$?
   if [ "$code" -ne 0 ]; then
     echo "FAIL $name: exit code $code"
