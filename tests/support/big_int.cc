@@ -24,6 +24,33 @@ BigInt multiplySmall(const BigInt& value, std::uint32_t factor) {
   return result;
 }
 
+// value -= subtrahend, for value >= subtrahend.
+void subtractInPlace(BigInt& value, const BigInt& subtrahend) {
+  std::int64_t borrow = 0;
+  for (std::size_t i = 0; i < value.limbs.size(); ++i) {
+    std::int64_t difference = std::int64_t{value.limbs[i]} - borrow -
+                              (i < subtrahend.limbs.size() ? std::int64_t{subtrahend.limbs[i]} : 0);
+    borrow = 0;
+    if (difference < 0) {
+      difference += std::int64_t{1} << 32;
+      borrow = 1;
+    }
+    value.limbs[i] = static_cast<std::uint32_t>(difference);
+  }
+  trim(value);
+}
+
+// value = 2 * value + bit.
+void shiftInBit(BigInt& value, bool bit) {
+  std::uint32_t carry = bit ? 1U : 0U;
+  for (std::uint32_t& limb : value.limbs) {
+    const std::uint32_t top = limb >> 31;
+    limb = (limb << 1) | carry;
+    carry = top;
+  }
+  if (carry != 0) value.limbs.push_back(carry);
+}
+
 }  // namespace
 
 BigInt bigFromU64(std::uint64_t value) {
@@ -94,20 +121,8 @@ BigInt operator+(const BigInt& a, const BigInt& b) {
 
 BigInt operator-(const BigInt& a, const BigInt& b) {
   assert(a >= b);
-  BigInt result;
-  result.limbs.reserve(a.limbs.size());
-  std::int64_t borrow = 0;
-  for (std::size_t i = 0; i < a.limbs.size(); ++i) {
-    std::int64_t difference = std::int64_t{a.limbs[i]} - borrow -
-                              (i < b.limbs.size() ? std::int64_t{b.limbs[i]} : 0);
-    borrow = 0;
-    if (difference < 0) {
-      difference += std::int64_t{1} << 32;
-      borrow = 1;
-    }
-    result.limbs.push_back(static_cast<std::uint32_t>(difference));
-  }
-  trim(result);
+  BigInt result = a;
+  subtractInPlace(result, b);
   return result;
 }
 
@@ -169,19 +184,24 @@ std::strong_ordering operator<=>(const BigInt& a, const BigInt& b) {
 
 bool operator==(const BigInt& a, const BigInt& b) { return a.limbs == b.limbs; }
 
+// The remainder starts as the numerator's top bits that stay below the
+// denominator, takes in the remaining bits one per step and gives up the
+// denominator whenever it holds it; all in place, as the calculation
+// reference divides at every operation.
 BigDivision divide(const BigInt& numerator, const BigInt& denominator) {
   assert(!isZero(denominator));
   BigDivision result{{}, numerator};
   const int steps = bitLength(numerator) - bitLength(denominator);
   if (steps < 0) return result;
   result.quotient.limbs.assign(static_cast<std::size_t>(steps / 32 + 1), 0);
-  BigInt shifted = denominator << steps;
+  result.remainder = numerator >> (steps + 1);
+  result.remainder.limbs.reserve(denominator.limbs.size() + 1);
   for (int shift = steps; shift >= 0; --shift) {
-    if (result.remainder >= shifted) {
-      result.remainder = result.remainder - shifted;
+    shiftInBit(result.remainder, testBit(numerator, shift));
+    if (result.remainder >= denominator) {
+      subtractInPlace(result.remainder, denominator);
       result.quotient.limbs[static_cast<std::size_t>(shift / 32)] |= std::uint32_t{1} << (shift % 32);
     }
-    shifted = shifted >> 1;
   }
   trim(result.quotient);
   return result;

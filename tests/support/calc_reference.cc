@@ -6,145 +6,9 @@
 
 namespace zepra::reference {
 
-// ---------------------------------------------------------------- Natural
-
-Natural::Natural(std::uint64_t value) {
-  limbs_ = {static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(value >> 32)};
-  trim();
-}
-
-void Natural::trim() {
-  while (!limbs_.empty() && limbs_.back() == 0) limbs_.pop_back();
-}
-
-int Natural::bitLength() const {
-  if (limbs_.empty()) return 0;
-  return 32 * static_cast<int>(limbs_.size() - 1) + std::bit_width(limbs_.back());
-}
-
-bool Natural::bit(int index) const {
-  const auto limb = static_cast<std::size_t>(index / 32);
-  return limb < limbs_.size() && ((limbs_[limb] >> (index % 32)) & 1u) != 0;
-}
-
-std::uint64_t Natural::low64() const {
-  std::uint64_t value = 0;
-  if (limbs_.size() > 0) value |= limbs_[0];
-  if (limbs_.size() > 1) value |= static_cast<std::uint64_t>(limbs_[1]) << 32;
-  return value;
-}
-
-Natural operator+(const Natural& a, const Natural& b) {
-  Natural sum;
-  const std::size_t size = std::max(a.limbs_.size(), b.limbs_.size());
-  sum.limbs_.resize(size + 1);
-  std::uint64_t carry = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    const std::uint64_t x = i < a.limbs_.size() ? a.limbs_[i] : 0;
-    const std::uint64_t y = i < b.limbs_.size() ? b.limbs_[i] : 0;
-    const std::uint64_t total = x + y + carry;
-    sum.limbs_[i] = static_cast<std::uint32_t>(total);
-    carry = total >> 32;
-  }
-  sum.limbs_[size] = static_cast<std::uint32_t>(carry);
-  sum.trim();
-  return sum;
-}
-
-Natural operator-(const Natural& a, const Natural& b) {
-  if (a < b) std::abort();
-  Natural difference = a;
-  std::int64_t borrow = 0;
-  for (std::size_t i = 0; i < difference.limbs_.size(); ++i) {
-    std::int64_t total = static_cast<std::int64_t>(difference.limbs_[i]) - borrow -
-                         (i < b.limbs_.size() ? static_cast<std::int64_t>(b.limbs_[i]) : 0);
-    borrow = total < 0 ? 1 : 0;
-    if (total < 0) total += std::int64_t{1} << 32;
-    difference.limbs_[i] = static_cast<std::uint32_t>(total);
-  }
-  difference.trim();
-  return difference;
-}
-
-Natural operator*(const Natural& a, const Natural& b) {
-  Natural product;
-  if (a.isZero() || b.isZero()) return product;
-  product.limbs_.assign(a.limbs_.size() + b.limbs_.size(), 0);
-  for (std::size_t i = 0; i < a.limbs_.size(); ++i) {
-    std::uint64_t carry = 0;
-    for (std::size_t j = 0; j < b.limbs_.size(); ++j) {
-      const std::uint64_t total =
-          static_cast<std::uint64_t>(a.limbs_[i]) * b.limbs_[j] + product.limbs_[i + j] + carry;
-      product.limbs_[i + j] = static_cast<std::uint32_t>(total);
-      carry = total >> 32;
-    }
-    product.limbs_[i + b.limbs_.size()] = static_cast<std::uint32_t>(carry);
-  }
-  product.trim();
-  return product;
-}
-
-Natural operator<<(const Natural& a, int shift) {
-  if (a.isZero() || shift == 0) return a;
-  const auto limbShift = static_cast<std::size_t>(shift / 32);
-  const int bitShift = shift % 32;
-  Natural shifted;
-  shifted.limbs_.assign(a.limbs_.size() + limbShift + 1, 0);
-  for (std::size_t i = 0; i < a.limbs_.size(); ++i) {
-    const std::uint64_t wide = static_cast<std::uint64_t>(a.limbs_[i]) << bitShift;
-    shifted.limbs_[i + limbShift] |= static_cast<std::uint32_t>(wide);
-    shifted.limbs_[i + limbShift + 1] |= static_cast<std::uint32_t>(wide >> 32);
-  }
-  shifted.trim();
-  return shifted;
-}
-
-std::strong_ordering operator<=>(const Natural& a, const Natural& b) {
-  if (a.limbs_.size() != b.limbs_.size()) return a.limbs_.size() <=> b.limbs_.size();
-  for (std::size_t i = a.limbs_.size(); i-- > 0;) {
-    if (a.limbs_[i] != b.limbs_[i]) return a.limbs_[i] <=> b.limbs_[i];
-  }
-  return std::strong_ordering::equal;
-}
-
-// Schoolbook binary long division: one bit of the quotient per step, the
-// remainder shifted and reduced in place.
-void Natural::divide(const Natural& a, const Natural& b, Natural& quotient, Natural& remainder) {
-  if (b.isZero()) std::abort();
-  quotient = Natural();
-  remainder = Natural();
-  if (a < b) {
-    remainder = a;
-    return;
-  }
-  const int bits = a.bitLength();
-  quotient.limbs_.assign(static_cast<std::size_t>(bits / 32 + 1), 0);
-  std::vector<std::uint32_t>& r = remainder.limbs_;
-  r.reserve(b.limbs_.size() + 1);
-  for (int i = bits - 1; i >= 0; --i) {
-    // remainder = 2 * remainder + bit i of a
-    std::uint32_t carry = a.bit(i) ? 1u : 0u;
-    for (std::uint32_t& limb : r) {
-      const std::uint32_t top = limb >> 31;
-      limb = (limb << 1) | carry;
-      carry = top;
-    }
-    if (carry != 0) r.push_back(carry);
-    if (remainder >= b) {
-      std::int64_t borrow = 0;
-      for (std::size_t j = 0; j < r.size(); ++j) {
-        std::int64_t total = static_cast<std::int64_t>(r[j]) - borrow -
-                             (j < b.limbs_.size() ? static_cast<std::int64_t>(b.limbs_[j]) : 0);
-        borrow = total < 0 ? 1 : 0;
-        if (total < 0) total += std::int64_t{1} << 32;
-        r[j] = static_cast<std::uint32_t>(total);
-      }
-      remainder.trim();
-      quotient.limbs_[static_cast<std::size_t>(i / 32)] |= 1u << (i % 32);
-    }
-  }
-  quotient.trim();
-}
+using test::BigDivision;
+using test::BigInt;
+using test::bigFromU64;
 
 // ---------------------------------------------------------------- rounding
 
@@ -161,54 +25,51 @@ constexpr int kSingleMaxExponent = 127;
   throw ArithmeticFault{kind, FaultOperation::Unattributed};
 }
 
-Natural powerOfTwo(int exponent) { return Natural(1) << exponent; }
+BigInt powerOfTwo(int exponent) { return bigFromU64(1) << exponent; }
 
 // The exponent of the value's top bit: value * 2^exponent for a non-zero
 // magnitude has its leading bit at bitLength - 1 + exponent.
-int topExponent(const Exact& x) { return x.magnitude.bitLength() - 1 + x.exponent; }
+int topExponent(const Exact& x) { return bitLength(x.magnitude) - 1 + x.exponent; }
 
 // Rounds (numerator / denominator) * 2^scale, both positive, to `precision`
 // significant bits, to nearest with ties to the even quotient; below
 // 2^minExponent the quantum stays 2^(minExponent - precision + 1).
-Exact roundQuotient(bool negative, const Natural& numerator, const Natural& denominator, int scale,
+Exact roundQuotient(bool negative, const BigInt& numerator, const BigInt& denominator, int scale,
                     int precision, int minExponent, int maxExponent) {
-  const int k = numerator.bitLength() - denominator.bitLength();
+  const int k = bitLength(numerator) - bitLength(denominator);
   const bool atLeast = k >= 0 ? numerator >= (denominator << k) : (numerator << -k) >= denominator;
   int exponent = (atLeast ? k : k - 1) + scale;
   if (exponent < minExponent) exponent = minExponent;
   const int quantum = exponent - precision + 1;
   const int shift = scale - quantum;
-  const Natural dividend = shift >= 0 ? numerator << shift : numerator;
-  const Natural divisor = shift >= 0 ? denominator : denominator << -shift;
-  Natural quotient;
-  Natural remainder;
-  Natural::divide(dividend, divisor, quotient, remainder);
-  const Natural twice = remainder << 1;
-  if (twice > divisor || (twice == divisor && quotient.isOdd())) quotient = quotient + Natural(1);
+  const BigInt dividend = shift >= 0 ? numerator << shift : numerator;
+  const BigInt divisor = shift >= 0 ? denominator : denominator << -shift;
+  auto [quotient, remainder] = test::divide(dividend, divisor);
+  const BigInt twice = remainder << 1;
+  if (twice > divisor || (twice == divisor && testBit(quotient, 0))) {
+    quotient = quotient + bigFromU64(1);
+  }
   Exact result{negative, quotient, quantum};
-  if (!quotient.isZero() && topExponent(result) > maxExponent) fault(FaultKind::Overflow);
+  if (!isZero(quotient) && topExponent(result) > maxExponent) fault(FaultKind::Overflow);
   return result;
 }
 
-Exact roundExtended(bool negative, const Natural& magnitude, int exponent) {
-  if (magnitude.isZero()) return Exact{negative, Natural(), 0};
-  return roundQuotient(negative, magnitude, Natural(1), exponent, kExtendedPrecision,
+Exact roundExtended(bool negative, const BigInt& magnitude, int exponent) {
+  if (isZero(magnitude)) return Exact{negative, BigInt{}, 0};
+  return roundQuotient(negative, magnitude, bigFromU64(1), exponent, kExtendedPrecision,
                        kExtendedMinExponent, kExtendedMaxExponent);
 }
 
 // Both magnitudes brought to the smaller exponent.
-void align(const Exact& a, const Exact& b, Natural& alignedA, Natural& alignedB, int& exponent) {
+void align(const Exact& a, const Exact& b, BigInt& alignedA, BigInt& alignedB, int& exponent) {
   exponent = std::min(a.exponent, b.exponent);
   alignedA = a.magnitude << (a.exponent - exponent);
   alignedB = b.magnitude << (b.exponent - exponent);
 }
 
-Natural shiftRightExact(const Natural& x, int shift) {
-  Natural quotient;
-  Natural remainder;
-  Natural::divide(x, powerOfTwo(shift), quotient, remainder);
-  if (!remainder.isZero()) std::abort();
-  return quotient;
+BigInt shiftRightExact(const BigInt& x, int shift) {
+  if (anyBitBelow(x, shift)) std::abort();
+  return x >> shift;
 }
 
 }  // namespace
@@ -219,8 +80,8 @@ Exact fromSingle(float x) {
   const std::uint32_t biased = (bits >> 23) & 0xFFu;
   const std::uint32_t fraction = bits & 0x7FFFFFu;
   if (biased == 0xFFu) std::abort();  // the calculation never holds NaN or infinity
-  if (biased == 0) return Exact{negative, Natural(fraction), -149};
-  return Exact{negative, Natural(fraction | 0x800000u), static_cast<int>(biased) - 150};
+  if (biased == 0) return Exact{negative, bigFromU64(fraction), -149};
+  return Exact{negative, bigFromU64(fraction | 0x800000u), static_cast<int>(biased) - 150};
 }
 
 namespace {
@@ -230,10 +91,10 @@ namespace {
 // only its sign and its being non-zero matter: it can stand in as a single
 // bit 130 places down, which keeps the alignment short.
 Exact nearlyVanishing(const Exact& small, const Exact& large) {
-  if (small.magnitude.isZero() || large.magnitude.isZero()) return small;
+  if (isZero(small.magnitude) || isZero(large.magnitude)) return small;
   const int floorExponent = topExponent(large) - 130;
   if (topExponent(small) >= floorExponent) return small;
-  return Exact{small.negative, Natural(1), floorExponent};
+  return Exact{small.negative, bigFromU64(1), floorExponent};
 }
 
 }  // namespace
@@ -241,12 +102,12 @@ Exact nearlyVanishing(const Exact& small, const Exact& large) {
 Exact add(const Exact& first, const Exact& second) {
   const Exact a = nearlyVanishing(first, second);
   const Exact b = nearlyVanishing(second, first);
-  Natural x;
-  Natural y;
+  BigInt x;
+  BigInt y;
   int exponent = 0;
   align(a, b, x, y, exponent);
   if (a.negative == b.negative) {
-    const Natural sum = x + y;
+    const BigInt sum = x + y;
     // (-0) + (-0) is -0; any other zero sum here is of two zeros of that sign.
     return roundExtended(a.negative, sum, exponent);
   }
@@ -267,67 +128,67 @@ Exact multiply(const Exact& a, const Exact& b) {
 }
 
 Exact divide(const Exact& a, const Exact& b) {
-  if (b.magnitude.isZero())
-    fault(a.magnitude.isZero() ? FaultKind::InvalidOperation : FaultKind::DivisionByZero);
+  if (isZero(b.magnitude))
+    fault(isZero(a.magnitude) ? FaultKind::InvalidOperation : FaultKind::DivisionByZero);
   const bool negative = a.negative != b.negative;
-  if (a.magnitude.isZero()) return Exact{negative, Natural(), 0};
+  if (isZero(a.magnitude)) return Exact{negative, BigInt{}, 0};
   return roundQuotient(negative, a.magnitude, b.magnitude, a.exponent - b.exponent,
                        kExtendedPrecision, kExtendedMinExponent, kExtendedMaxExponent);
 }
 
 float toSingle(const Exact& x) {
   const std::uint32_t sign = x.negative ? 0x80000000u : 0u;
-  if (x.magnitude.isZero()) return std::bit_cast<float>(sign);
-  const Exact rounded = roundQuotient(x.negative, x.magnitude, Natural(1), x.exponent,
+  if (isZero(x.magnitude)) return std::bit_cast<float>(sign);
+  const Exact rounded = roundQuotient(x.negative, x.magnitude, bigFromU64(1), x.exponent,
                                       kSinglePrecision, kSingleMinExponent, kSingleMaxExponent);
-  if (rounded.magnitude.isZero()) return std::bit_cast<float>(sign);
+  if (isZero(rounded.magnitude)) return std::bit_cast<float>(sign);
   const int top = topExponent(rounded);
   if (top < kSingleMinExponent) {
     // Subnormal: the quantum is 2^-149, so the magnitude is the fraction.
     return std::bit_cast<float>(
-        sign | static_cast<std::uint32_t>((rounded.magnitude << (rounded.exponent + 149)).low64()));
+        sign | static_cast<std::uint32_t>(low64(rounded.magnitude << (rounded.exponent + 149))));
   }
-  const int length = rounded.magnitude.bitLength();
-  const Natural significand = length <= 24 ? rounded.magnitude << (24 - length)
+  const int length = bitLength(rounded.magnitude);
+  const BigInt significand = length <= 24 ? rounded.magnitude << (24 - length)
                                            : shiftRightExact(rounded.magnitude, length - 24);
   const auto biased = static_cast<std::uint32_t>(top + 127);
   return std::bit_cast<float>(sign | (biased << 23) |
-                              (static_cast<std::uint32_t>(significand.low64()) & 0x7FFFFFu));
+                              (static_cast<std::uint32_t>(low64(significand)) & 0x7FFFFFu));
 }
 
 Float80Bits toFloat80Bits(const Exact& x) {
   const auto sign = static_cast<std::uint16_t>(x.negative ? 0x8000u : 0u);
-  if (x.magnitude.isZero()) return Float80Bits{0, sign};
-  const int length = x.magnitude.bitLength();
-  const Natural significand =
+  if (isZero(x.magnitude)) return Float80Bits{0, sign};
+  const int length = bitLength(x.magnitude);
+  const BigInt significand =
       length <= 64 ? x.magnitude << (64 - length) : shiftRightExact(x.magnitude, length - 64);
   const int biased = topExponent(x) + 16383;
   if (biased <= 0) {
-    const Natural denormal = shiftRightExact(significand, 1 - biased);
-    return Float80Bits{denormal.low64(), sign};
+    const BigInt denormal = shiftRightExact(significand, 1 - biased);
+    return Float80Bits{low64(denormal), sign};
   }
-  return Float80Bits{significand.low64(), static_cast<std::uint16_t>(sign | biased)};
+  return Float80Bits{low64(significand), static_cast<std::uint16_t>(sign | biased)};
 }
 
 Exact fromFloat80Bits(Float80Bits bits) {
   const bool negative = (bits.signExponent & 0x8000u) != 0;
   const int biased = bits.signExponent & 0x7FFF;
   if (biased == 0x7FFF) std::abort();
-  const Natural significand(bits.significand);
+  const BigInt significand = bigFromU64(bits.significand);
   if (biased == 0) return Exact{negative, significand, -16445};
   if ((bits.significand >> 63) == 0) std::abort();  // unnormal
   return Exact{negative, significand, biased - 16383 - 63};
 }
 
 int compare(const Exact& a, const Exact& b) {
-  const bool aZero = a.magnitude.isZero();
-  const bool bZero = b.magnitude.isZero();
+  const bool aZero = isZero(a.magnitude);
+  const bool bZero = isZero(b.magnitude);
   if (aZero && bZero) return 0;
   if (aZero) return b.negative ? 1 : -1;
   if (bZero) return a.negative ? -1 : 1;
   if (a.negative != b.negative) return a.negative ? -1 : 1;
-  Natural x;
-  Natural y;
+  BigInt x;
+  BigInt y;
   int exponent = 0;
   align(a, b, x, y, exponent);
   const int magnitudeOrder = x < y ? -1 : (x > y ? 1 : 0);
@@ -335,29 +196,27 @@ int compare(const Exact& a, const Exact& b) {
 }
 
 std::int16_t roundToWhole(const Exact& x) {
-  const Exact lowest{true, Natural(65537), -1};   // -32768.5
-  const Exact beyond{false, Natural(65535), -1};  // 32767.5
+  const Exact lowest{true, bigFromU64(65537), -1};   // -32768.5
+  const Exact beyond{false, bigFromU64(65535), -1};  // 32767.5
   if (compare(x, lowest) < 0 || compare(x, beyond) >= 0) fault(FaultKind::InvalidOperation);
-  Natural whole;
+  BigInt whole;
   if (x.exponent >= 0) {
     whole = x.magnitude << x.exponent;
   } else {
-    Natural remainder;
-    const Natural unit = powerOfTwo(-x.exponent);
-    Natural::divide(x.magnitude, unit, whole, remainder);
-    const Natural twice = remainder << 1;
-    if (twice > unit || (twice == unit && whole.isOdd())) whole = whole + Natural(1);
+    const BigInt unit = powerOfTwo(-x.exponent);
+    const BigDivision division = test::divide(x.magnitude, unit);
+    whole = division.quotient;
+    const BigInt twice = division.remainder << 1;
+    if (twice > unit || (twice == unit && testBit(whole, 0))) whole = whole + bigFromU64(1);
   }
-  const auto magnitude = static_cast<std::int32_t>(whole.low64());
+  const auto magnitude = static_cast<std::int32_t>(low64(whole));
   return static_cast<std::int16_t>(x.negative ? -magnitude : magnitude);
 }
 
 Exact floorWhole(const Exact& x) {
   if (x.exponent >= 0) return x;
-  Natural whole;
-  Natural remainder;
-  Natural::divide(x.magnitude, powerOfTwo(-x.exponent), whole, remainder);
-  if (x.negative && !remainder.isZero()) whole = whole + Natural(1);
+  auto [whole, remainder] = test::divide(x.magnitude, powerOfTwo(-x.exponent));
+  if (x.negative && !isZero(remainder)) whole = whole + bigFromU64(1);
   return Exact{x.negative, whole, 0};
 }
 

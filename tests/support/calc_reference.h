@@ -7,47 +7,19 @@
 // it the turn and layer searches, the finishing computation and the report
 // figures are written out again step by step.
 
-#include <compare>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "calc/fault.h"
+#include "tests/support/big_int.h"
 
 namespace zepra::reference {
-
-// An unbounded natural number, 32-bit limbs, least significant first, no
-// leading zero limbs.
-class Natural {
- public:
-  Natural() = default;
-  explicit Natural(std::uint64_t value);
-
-  bool isZero() const { return limbs_.empty(); }
-  bool isOdd() const { return !limbs_.empty() && (limbs_[0] & 1u) != 0; }
-  int bitLength() const;
-  bool bit(int index) const;
-  std::uint64_t low64() const;
-
-  friend Natural operator+(const Natural& a, const Natural& b);
-  friend Natural operator-(const Natural& a, const Natural& b);  // requires a >= b
-  friend Natural operator*(const Natural& a, const Natural& b);
-  friend Natural operator<<(const Natural& a, int shift);
-  friend std::strong_ordering operator<=>(const Natural& a, const Natural& b);
-  friend bool operator==(const Natural& a, const Natural& b) = default;
-
-  // quotient = floor(a / b), remainder = a - quotient * b; b must not be 0.
-  static void divide(const Natural& a, const Natural& b, Natural& quotient, Natural& remainder);
-
- private:
-  void trim();
-  std::vector<std::uint32_t> limbs_;
-};
 
 // (-1)^negative * magnitude * 2^exponent. Zero keeps its sign.
 struct Exact {
   bool negative = false;
-  Natural magnitude;
+  test::BigInt magnitude;
   int exponent = 0;
 };
 
