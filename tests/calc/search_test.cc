@@ -244,6 +244,12 @@ class TurnSearchTest : public SearchTest {
 };
 
 TEST_F(TurnSearchTest, TracesGiveTheirMidpointsAndEnds) {
+  // A target below every inductance, zero or negative, lowers the high bound
+  // at every pass: the same descent for each.
+  const std::vector<float> kAllTheWayDown = {
+      5000.5f, 2500.75f, 1250.875f, 625.9375f, 313.46875f, 157.234375f, 79.1171875f, 40.05859375f,
+      20.529296875f, 10.7646484375f, 5.88232421875f, 3.441162109375f, 2.2205810546875f,
+      1.61029052734375f, 1.305145263671875f, 1.1525726318359375f};
   const TurnCase cases[] = {
       {"worked search, 1 mH on one layer",
        1000,
@@ -289,9 +295,7 @@ TEST_F(TurnSearchTest, TracesGiveTheirMidpointsAndEnds) {
        0.5f,
        20,
        1,
-       {5000.5f, 2500.75f, 1250.875f, 625.9375f, 313.46875f, 157.234375f, 79.1171875f, 40.05859375f,
-        20.529296875f, 10.7646484375f, 5.88232421875f, 3.441162109375f, 2.2205810546875f,
-        1.61029052734375f, 1.305145263671875f, 1.1525726318359375f},
+       kAllTheWayDown,
        NAN,
        NAN,
        false},
@@ -300,9 +304,7 @@ TEST_F(TurnSearchTest, TracesGiveTheirMidpointsAndEnds) {
        0.5f,
        20,
        1,
-       {5000.5f, 2500.75f, 1250.875f, 625.9375f, 313.46875f, 157.234375f, 79.1171875f, 40.05859375f,
-        20.529296875f, 10.7646484375f, 5.88232421875f, 3.441162109375f, 2.2205810546875f,
-        1.61029052734375f, 1.305145263671875f, 1.1525726318359375f},
+       kAllTheWayDown,
        NAN,
        NAN,
        false},
