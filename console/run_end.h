@@ -41,7 +41,6 @@ inline constexpr std::string_view kOutOfMemory = "Out of memory";
 enum class ConsolePlace : std::uint8_t {
   AnswerInput = 0x20,  // the end of a redirected input
   PrinterEcho,
-  StreamOutput,
 };
 
 // Unwinds the run to the common end once its report has been written.
