@@ -1,5 +1,5 @@
 // zepra: the English edition.
 #include "console/edition_texts.h"
-#include "console/program.h"
+#include "app/program.h"
 
 int main() { return zepra::runProgram(zepra::englishTexts()); }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/memory_display.h"
+#include "tests/support/memory_display.h"
 #include "tests/support/memory_streams.h"
 
 namespace zepra {

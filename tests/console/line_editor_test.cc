@@ -10,7 +10,7 @@
 
 #include "console/byte_keys.h"
 #include "console/console_writer.h"
-#include "console/memory_display.h"
+#include "tests/support/memory_display.h"
 #include "tests/support/memory_streams.h"
 
 namespace zepra {

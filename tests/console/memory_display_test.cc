@@ -1,4 +1,4 @@
-#include "console/memory_display.h"
+#include "tests/support/memory_display.h"
 
 #include <gtest/gtest.h>
 

@@ -23,7 +23,7 @@
 #include "console/console_writer.h"
 #include "console/key_decoder.h"
 #include "console/line_editor.h"
-#include "console/memory_display.h"
+#include "tests/support/memory_display.h"
 
 namespace zepra {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/terminal_keys.h"
+#include "os/posix/terminal_keys.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,8 +9,7 @@
 #include <span>
 #include <string_view>
 
-#include "console/console_writer.h"
-#include "console/terminal.h"
+#include "os/posix/terminal.h"
 
 namespace zepra {
 namespace {
@@ -297,48 +296,6 @@ bool TerminalKeys::waitWhilePaused(KeyboardWatch& watch) {
     if (waitInput(bytes_.empty() ? -1 : kEscapeTimeoutMs) == Arrival::timeout) {
       if (const std::optional<Key> key = decodeOne(true); key && resumesPause(*key)) return true;
     }
-  }
-}
-
-void SignalFeed::gather(KeyboardWatch& watch) {
-  for (unsigned n = signals_.takeInterrupts(); n > 0; --n) watch.record(WatchEvent::breakKey);
-  if (signals_.takeContinued() && display_ != nullptr && inForeground(display_->fd())) {
-    display_->resume();
-    display_->flush();
-  }
-}
-
-namespace {
-
-KeyDecoderSetup decoderSetup(int fd, CodePage page) {
-  KeyDecoderSetup setup;
-  setup.codePage = page;
-  termios mode{};
-  if (::tcgetattr(fd, &mode) == 0 && mode.c_cc[VERASE] != _POSIX_VDISABLE) {
-    setup.eraseChar = mode.c_cc[VERASE];
-  }
-  return setup;
-}
-
-}  // namespace
-
-ProcessKeys::ProcessKeys(ConsoleWriter& writer, Terminal* display, CodePage page,
-                         bool inputRedirected, bool outputRedirected)
-    : watch_(signals_.flag(), writer.state(), ReportTarget{writer, outputRedirected}),
-      gate_(watch_.gate()),
-      input_(STDIN_FILENO),
-      signalFeed_(signals_, display),
-      editor_(writer,
-              *(inputRedirected ? static_cast<KeySource*>(&byteKeys_.emplace(input_, watch_))
-                                : &terminalKeys_.emplace(STDIN_FILENO, display, signals_, watch_,
-                                                         decoderSetup(STDIN_FILENO, page))),
-              watch_, !(inputRedirected && outputRedirected)) {
-  if (terminalKeys_) {
-    keyboard_ = &*terminalKeys_;
-    keys_ = &*terminalKeys_;
-  } else {
-    watch_.attach(signalFeed_, noKeyboard_);
-    keys_ = &*byteKeys_;
   }
 }
 

@@ -1,4 +1,4 @@
-#include "console/program.h"
+#include "app/program.h"
 
 #include <unistd.h>
 
@@ -10,10 +10,10 @@
 #include "console/console_writer.h"
 #include "console/dialogue.h"
 #include "console/display.h"
-#include "console/fd_stream.h"
-#include "console/printer.h"
-#include "console/terminal.h"
-#include "console/terminal_keys.h"
+#include "os/posix/fd_stream.h"
+#include "os/posix/printer.h"
+#include "os/posix/terminal.h"
+#include "app/process_keys.h"
 
 namespace zepra {
 

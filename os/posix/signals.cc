@@ -1,4 +1,4 @@
-#include "console/signals.h"
+#include "os/posix/signals.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "console/terminal.h"
+#include "os/posix/terminal.h"
 
 namespace zepra {
 namespace {

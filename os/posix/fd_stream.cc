@@ -1,4 +1,4 @@
-#include "console/fd_stream.h"
+#include "os/posix/fd_stream.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "console/terminal.h"
+#include "os/posix/terminal.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -1,0 +1,53 @@
+#include "app/process_keys.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include "console/console_writer.h"
+#include "os/posix/terminal.h"
+
+namespace zepra {
+
+void SignalFeed::gather(KeyboardWatch& watch) {
+  for (unsigned n = signals_.takeInterrupts(); n > 0; --n) watch.record(WatchEvent::breakKey);
+  if (signals_.takeContinued() && display_ != nullptr && inForeground(display_->fd())) {
+    display_->resume();
+    display_->flush();
+  }
+}
+
+namespace {
+
+KeyDecoderSetup decoderSetup(int fd, CodePage page) {
+  KeyDecoderSetup setup;
+  setup.codePage = page;
+  termios mode{};
+  if (::tcgetattr(fd, &mode) == 0 && mode.c_cc[VERASE] != _POSIX_VDISABLE) {
+    setup.eraseChar = mode.c_cc[VERASE];
+  }
+  return setup;
+}
+
+}  // namespace
+
+ProcessKeys::ProcessKeys(ConsoleWriter& writer, Terminal* display, CodePage page,
+                         bool inputRedirected, bool outputRedirected)
+    : watch_(signals_.flag(), writer.state(), ReportTarget{writer, outputRedirected}),
+      gate_(watch_.gate()),
+      input_(STDIN_FILENO),
+      signalFeed_(signals_, display),
+      editor_(writer,
+              *(inputRedirected ? static_cast<KeySource*>(&byteKeys_.emplace(input_, watch_))
+                                : &terminalKeys_.emplace(STDIN_FILENO, display, signals_, watch_,
+                                                         decoderSetup(STDIN_FILENO, page))),
+              watch_, !(inputRedirected && outputRedirected)) {
+  if (terminalKeys_) {
+    keyboard_ = &*terminalKeys_;
+    keys_ = &*terminalKeys_;
+  } else {
+    watch_.attach(signalFeed_, noKeyboard_);
+    keys_ = &*byteKeys_;
+  }
+}
+
+}  // namespace zepra

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The layers' include arrows: app -> os -> console -> calc, never back up.
+# calc/ and console/ hold no system call, so no operating-system header;
+# only os/ and app/ may include one.
+set -uo pipefail
+root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
+cd "$root" || exit 1
+
+system_headers='unistd\.h|termios\.h|signal\.h|fcntl\.h|poll\.h|iconv\.h|langinfo\.h|errno\.h|pty\.h|sys/[a-z_/]+\.h|linux/[a-z_/]+\.h|windows\.h|emscripten[a-z_/.]*'
+failed=0
+
+# `folder` may include nothing matching `pattern`.
+forbid() {
+  local folder=$1 pattern=$2 what=$3 hits
+  hits=$(grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($pattern)[>\"]" \
+           -r --include='*.h' --include='*.cc' "$folder" || true)
+  if [ -n "$hits" ]; then
+    echo "$folder/ includes $what:"
+    echo "$hits"
+    failed=1
+  fi
+}
+
+forbid calc "$system_headers" "an operating-system header"
+forbid console "$system_headers" "an operating-system header"
+forbid calc 'console/.*|os/.*|app/.*' "a higher layer"
+forbid console 'os/.*|app/.*' "a higher layer"
+forbid os 'app/.*' "a higher layer"
+exit $failed
