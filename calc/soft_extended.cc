@@ -4,11 +4,10 @@
 #include <bit>
 #include <cstdint>
 
+#include "calc/wide_integer.h"
+
 namespace zepra::soft {
 namespace {
-
-// GCC and Clang provide a 128-bit integer on every 64-bit target.
-__extension__ typedef unsigned __int128 Uint128;
 
 constexpr std::uint16_t kSignBit = 0x8000;
 constexpr std::uint16_t kExponentMask = 0x7FFF;
@@ -99,15 +98,8 @@ Rounded roundTo(Uint128 m, int exponent, Precision p) {
   const int leadingExponent = exponent + bitLength(m) - 1;
   int quantumExponent = std::max(leadingExponent, p.minExponent) - (p.bits - 1);
   const int shift = quantumExponent - exponent;
-  Uint128 kept = 0;
-  if (shift <= 0) {
-    kept = m << -shift;  // exact: fewer significant bits than p
-  } else if (shift <= 128) {
-    kept = shift == 128 ? 0 : m >> shift;
-    const Uint128 rest = shift == 128 ? m : m & ((Uint128{1} << shift) - 1);
-    const Uint128 half = Uint128{1} << (shift - 1);
-    if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
-  }  // else m < 2^128 lies below half a quantum and rounds to zero
+  // shift <= 0 is exact: fewer significant bits than p.
+  Uint128 kept = shift <= 0 ? m << -shift : shiftRightNearestEven(m, shift);
   if (kept == Uint128{1} << p.bits) {
     kept >>= 1;
     ++quantumExponent;
@@ -324,14 +316,7 @@ WholeResult roundToWhole(Float80 x) {
   // at least 48 fraction bits, so the shift below is positive.
   if (u.exponent + bitLength(u.significand) - 1 >= 16) return kInvalidWhole;
   const int shift = -u.exponent;
-  std::uint64_t magnitude = 0;
-  if (shift <= 64) {
-    magnitude = shift == 64 ? 0 : u.significand >> shift;
-    const std::uint64_t rest =
-        shift == 64 ? u.significand : u.significand & ((std::uint64_t{1} << shift) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    if (rest > half || (rest == half && (magnitude & 1) != 0)) ++magnitude;
-  }  // else |x| < 2^-1 rounds to zero
+  const std::uint64_t magnitude = shiftRightNearestEven(u.significand, shift);
   if (magnitude > (u.negative ? 32768u : 32767u)) return kInvalidWhole;
   const auto signedValue =
       u.negative ? -static_cast<std::int32_t>(magnitude) : static_cast<std::int32_t>(magnitude);

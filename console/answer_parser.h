@@ -13,38 +13,84 @@
 //   suffix   = '!' | '#' | '%' | '&'          after a decimal number blanks
 //              before it are ignored; after a prefixed number it follows directly
 //
-// Checks, in this order:
+// Checks, in this order (each refusal's reason is a Refusal):
 //   1. suffix '%' / '&': at least one digit, no point, no exponent letter, and
 //      the value within -32768..32767 / -2147483648..2147483647 (for a prefixed
 //      number '%' tests the value read, '&' the gathered value with its sign);
-//      otherwise refused with "Type mismatch";
-//   2. the conversion's overflow checks, refused with "Overflow";
-//   3. only blanks may follow the number and its suffix, otherwise refused
-//      without a message.
-// A prefixed number whose digits need more than 32 bits is refused without a
-// message, whatever follows it.
+//   2. the conversion's overflow checks;
+//   3. only blanks may follow the number and its suffix.
+// A prefixed number whose digits need more than 32 bits is refused whatever
+// follows it.
+//
+// Reading is two steps: scanAnswer applies the grammar alone and records what
+// it found (AnswerText); convertAnswer applies the checks and the conversion.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace zepra {
 
-inline constexpr std::string_view kOverflowMessage = "Overflow";
-inline constexpr std::string_view kTypeMismatchMessage = "Type mismatch";
-
-// accepted: `value` is the number read. Refused: `message` is empty (the
-// caller shows only "Redo from start"), kOverflowMessage or
-// kTypeMismatchMessage; `value` is 0 and means nothing.
-struct ParsedAnswer {
-  bool accepted;
-  float value;
-  std::string_view message;
+// Why an answer is refused.
+enum class Refusal : std::uint8_t {
+  // Check 1: a '%' or '&' suffix on anything but a whole number of its range.
+  typeMismatch,
+  // Check 2: the magnitude is too large for a single.
+  overflow,
+  // Check 3: something other than blanks follows the number and its suffix;
+  // or a prefixed number's digits need more than 32 bits.
+  unreadable,
 };
 
-// Total over every byte string; writes nothing.
+// `value` is the number read when `refusal` is empty; 0, meaning nothing,
+// otherwise.
+struct ParsedAnswer {
+  float value;
+  std::optional<Refusal> refusal;
+  bool accepted() const { return !refusal; }
+};
+
+enum class NumberForm : std::uint8_t { decimal, octal, hexadecimal };
+
+// The suffix after the number: '!', '#', '%', '&', or none.
+enum class TypeSuffix : std::uint8_t { none, single, doublePrecision, integer, longInteger };
+
+// What the grammar finds in an answer line, before any check.
+struct AnswerText {
+  NumberForm form;    // octal and hexadecimal are the prefixed numbers
+  bool negative;      // a '-' sign before the digits (for a decimal, the mantissa's)
+  bool anyDigit;      // at least one digit, leading zeros included
+  // Decimal: the first 18 significant digits (from the first nonzero one on;
+  // later digits dropped) as an integer. Prefixed: the low 32 bits of the
+  // digits' value in their base.
+  std::uint64_t digits;
+  // Decimal: how many significant digits, counted up to 1'000'000. Prefixed: 0.
+  int significantDigits;
+  // Decimal with a significant digit: the mantissa is 0.d1d2d3... x 10^point,
+  // d1 the first significant digit. Otherwise it means nothing.
+  std::int64_t point;
+  bool anyPoint;           // decimal: a '.' belongs to the mantissa
+  bool anyExponentLetter;  // decimal: 'E', 'e', 'D' or 'd' follows the mantissa
+  // Decimal: the written exponent with its sign, its magnitude stopped at
+  // 32767; 0 without exponent digits. Prefixed: 0.
+  int exponent;
+  bool tooWide;  // prefixed: the digits' value needs more than 32 bits
+  TypeSuffix suffix;
+  bool trailing;  // something other than blanks follows the number and its suffix
+};
+
+// The grammar alone; total over every byte string.
+AnswerText scanAnswer(std::string_view line);
+
+// The checks and the conversion of a scanned answer; total over every record.
+//
+// Prefixed conversion: the gathered 32 bits, negated modulo 2^32 after a '-',
+// are read as a signed 16-bit number when they fit 16 bits and the suffix is
+// not '&', else as a signed 32-bit number, and that number is rounded to
+// single (nearest even).
 //
 // Decimal conversion: the first 18 significant digits (further digits dropped
 // without rounding) form M, 10^17 <= M < 10^18, and the magnitude is M x 10^q
@@ -57,6 +103,9 @@ struct ParsedAnswer {
 // largest single is an overflow. A mantissa without a nonzero digit gives +0;
 // a nonzero mantissa too small for single gives a zero of its own sign.
 // All of it is integer arithmetic, identical on every processor.
+ParsedAnswer convertAnswer(const AnswerText& text);
+
+// convertAnswer(scanAnswer(line)); total over every byte string.
 ParsedAnswer parseAnswer(std::string_view line);
 
 // A number with a 64-bit significand: significand x 2^exponent2, the top bit

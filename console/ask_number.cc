@@ -5,6 +5,19 @@
 #include "console/console_writer.h"
 
 namespace zepra {
+namespace {
+
+// The row shown above "Redo from start"; none for an unreadable answer.
+std::string_view refusalMessage(Refusal refusal) {
+  switch (refusal) {
+    case Refusal::typeMismatch: return "Type mismatch";
+    case Refusal::overflow: return "Overflow";
+    case Refusal::unreadable: break;
+  }
+  return {};
+}
+
+}  // namespace
 
 float askNumber(ConsoleWriter& writer, AnswerReader& reader, std::string_view prompt,
                 bool inputIsConsole) {
@@ -22,10 +35,10 @@ float askNumber(ConsoleWriter& writer, AnswerReader& reader, std::string_view pr
       writer.flush();
     }
     const ParsedAnswer parsed = parseAnswer(answer);
-    if (parsed.accepted) return parsed.value;
+    if (!parsed.refusal) return parsed.value;
     writer.lineEnd();
-    if (!parsed.message.empty()) {
-      writer.writeText(parsed.message);
+    if (const std::string_view message = refusalMessage(*parsed.refusal); !message.empty()) {
+      writer.writeText(message);
       writer.lineEnd();
     }
     writer.writeText("Redo from start");

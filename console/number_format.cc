@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "calc/wide_integer.h"
+
 namespace zepra {
 namespace {
-
-__extension__ typedef unsigned __int128 Uint128;
 
 constexpr std::uint64_t kTenPow15 = 1'000'000'000'000'000ULL;
 constexpr std::uint64_t kTenPow16 = 10'000'000'000'000'000ULL;
@@ -43,59 +43,23 @@ SixteenDigits digitsOfInteger(Uint128 magnitude) {
   return {digits, digitCount};
 }
 
-// A 256-bit unsigned integer, four 64-bit limbs, lowest first.
-struct Wide256 {
-  std::array<std::uint64_t, 4> limb;
-};
-
-void multiplySmall(Wide256& value, std::uint64_t factor) {
-  std::uint64_t carry = 0;
-  for (auto& word : value.limb) {
-    const Uint128 product = static_cast<Uint128>(word) * factor + carry;
-    word = static_cast<std::uint64_t>(product);
-    carry = static_cast<std::uint64_t>(product >> 64);
-  }
-}
-
-bool bitSet(const Wide256& value, int bit) {
-  return ((value.limb[static_cast<std::size_t>(bit / 64)] >> (bit % 64)) & 1U) != 0;
-}
-
-bool anyBitBelow(const Wide256& value, int bitCount) {
-  for (int word = 0; word < bitCount / 64; ++word) {
-    if (value.limb[static_cast<std::size_t>(word)] != 0) return true;
-  }
-  const int rest = bitCount % 64;
-  return rest != 0 &&
-         (value.limb[static_cast<std::size_t>(bitCount / 64)] & ((std::uint64_t{1} << rest) - 1)) != 0;
-}
-
-// floor(value / 2^shift) when it fits in 64 bits (the callers keep it below 2^54).
-std::uint64_t shiftedDown(const Wide256& value, int shift) {
-  const auto word = static_cast<std::size_t>(shift / 64);
-  const int bit = shift % 64;
-  std::uint64_t low = value.limb[word] >> bit;
-  if (bit != 0 && word + 1 < value.limb.size()) low |= value.limb[word + 1] << (64 - bit);
-  return low;
-}
-
 struct Quotient {
   std::uint64_t floor;
   bool roundsUp;  // the remainder is more than one half
 };
 
 // mantissa * 10^tenPower / 2^twoPower for 1 <= twoPower <= 149 and
-// 0 <= tenPower <= 62; the product stays below 2^232.
+// 0 <= tenPower <= 62; the product stays below 2^232, and for the exponents
+// the digit search tries the quotient stays below 10^17, within 64 bits.
 Quotient scaledQuotient(std::uint64_t mantissa, int tenPower, int twoPower) {
-  Wide256 product{{mantissa, 0, 0, 0}};
+  WideUnsigned<4> product{{mantissa, 0, 0, 0}};
   int remaining = tenPower;
   while (remaining >= 19) {
     multiplySmall(product, kTenPow19);
     remaining -= 19;
   }
   multiplySmall(product, static_cast<std::uint64_t>(kPowersOfTen[static_cast<std::size_t>(remaining)]));
-  return {shiftedDown(product, twoPower),
-          bitSet(product, twoPower - 1) && anyBitBelow(product, twoPower - 1)};
+  return {bitsFrom(product, twoPower), bitAt(product, twoPower - 1) && anyBitBelow(product, twoPower - 1)};
 }
 
 // Sixteen digits of mantissa / 2^twoPower, twoPower >= 1, mantissa < 2^24.

@@ -4,6 +4,8 @@
 
 #include <bit>
 #include <cstdint>
+#include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
@@ -13,6 +15,16 @@
 #include "tests/support/big_int.h"
 
 namespace zepra {
+
+void PrintTo(Refusal refusal, std::ostream* out) {
+  switch (refusal) {
+    case Refusal::typeMismatch: *out << "typeMismatch"; return;
+    case Refusal::overflow: *out << "overflow"; return;
+    case Refusal::unreadable: *out << "unreadable"; return;
+  }
+  *out << "Refusal(" << static_cast<int>(refusal) << ')';
+}
+
 namespace {
 
 constexpr std::uint32_t kPositiveZero = 0x0000'0000U;
@@ -77,47 +89,103 @@ TEST(ParseAnswer, AcceptedAnswers) {
   };
   for (const auto& c : cases) {
     const ParsedAnswer parsed = parseAnswer(c.line);
-    EXPECT_TRUE(parsed.accepted) << '"' << c.line << "\" " << parsed.message;
+    EXPECT_EQ(parsed.refusal, std::nullopt) << '"' << c.line << '"';
     EXPECT_EQ(std::bit_cast<std::uint32_t>(parsed.value), c.bits) << '"' << c.line << '"';
   }
 }
 
+// The grammar's record in short: form, sign, "digits/significant count" (the
+// value alone for a prefixed number, "none" without any digit), "p" and the
+// point (decimal, with a significant digit), "." for a point, "E" and the
+// exponent after an exponent letter, "wide", the suffix, "trailing".
+std::string describe(const AnswerText& text) {
+  std::string out = text.form == NumberForm::decimal ? "dec" : text.form == NumberForm::octal ? "oct" : "hex";
+  out += text.negative ? " -" : " +";
+  if (!text.anyDigit) {
+    out += " none";
+  } else if (text.form == NumberForm::decimal) {
+    out += ' ' + std::to_string(text.digits) + '/' + std::to_string(text.significantDigits);
+  } else {
+    out += ' ' + std::to_string(text.digits);
+  }
+  if (text.form == NumberForm::decimal && text.significantDigits > 0) out += " p" + std::to_string(text.point);
+  if (text.anyPoint) out += " .";
+  if (text.anyExponentLetter) out += " E" + std::to_string(text.exponent);
+  if (text.tooWide) out += " wide";
+  constexpr std::string_view kSuffixes[] = {"", " !", " #", " %", " &"};
+  out += kSuffixes[static_cast<std::size_t>(text.suffix)];
+  if (text.trailing) out += " trailing";
+  return out;
+}
+
+TEST(ScanAnswer, RecordsWhereEachPartLands) {
+  const struct {
+    const char* line;
+    const char* record;
+  } cases[] = {
+      {"", "dec + none"}, {"-", "dec - none"}, {"0", "dec + 0/0"}, {"-0.000E-99", "dec - 0/0 . E-99"},
+      // Blanks inside a decimal are skipped; the point counts from the first significant digit.
+      {"1 2. 5", "dec + 125/3 p2 ."}, {"  12  ", "dec + 12/2 p2"}, {"0000012", "dec + 12/2 p2"},
+      {"000.00120E-3", "dec + 120/3 p-2 . E-3"}, {".5", "dec + 5/1 p0 ."}, {"5.", "dec + 5/1 p1 ."},
+      {"-.5e+12!", "dec - 5/1 p0 . E12 !"}, {"100.001", "dec + 100001/6 p3 ."},
+      {"1 . 2 E + 1", "dec + 12/2 p1 . E1"}, {"120D-1", "dec + 120/3 p3 E-1"},
+      // Only 18 digits are kept, all are counted, and the point follows every one.
+      {"12345678901234567890", "dec + 123456789012345678/20 p20"},
+      {"0.00000000000000000000000000000000000000000000000000000000001E59", "dec + 1/1 p-58 . E59"},
+      // The exponent: none without digits, stopped at 32767 either way.
+      {"1E", "dec + 1/1 p1 E0"}, {"2.5E+", "dec + 25/2 p1 . E0"}, {"1E99999", "dec + 1/1 p1 E32767"},
+      {"1e-32768", "dec + 1/1 p1 E-32767"}, {"E5%", "dec + none E5 %"},
+      // A second point: the last character when no digit came before it, else the end of the number.
+      {"..", "dec + none ."}, {"- . .!", "dec - none . !"}, {"..5", "dec + none . trailing"},
+      {"..E5", "dec + none . trailing"}, {"1.2.3", "dec + 12/2 p1 . trailing"}, {"1E5.5", "dec + 1/1 p1 E5 trailing"},
+      // Suffixes: after blanks for a decimal, only directly after a prefixed number.
+      {"12 %", "dec + 12/2 p2 %"}, {"12%%", "dec + 12/2 p2 % trailing"}, {"1 2 !  ", "dec + 12/2 p2 !"},
+      {"12#", "dec + 12/2 p2 #"}, {"12&H", "dec + 12/2 p2 & trailing"}, {"\t12", "dec + none trailing"},
+      {"&H12 %", "hex + 18 trailing"}, {"  &O14% ", "oct + 12 %"}, {"&h+c", "hex + 12"}, {"&14", "oct + 12"},
+      {"&H-FFFF&", "hex - 65535 &"}, {"&", "oct + none"}, {"&&", "oct + none &"}, {"& H1F", "oct + none trailing"},
+      {"&O19", "oct + 1 trailing"}, {"&HFFFFFFFF", "hex + 4294967295"},
+      // Beyond 32 bits: marked, the low 32 bits kept, and the rest still read.
+      {"&H100000000", "hex + 0 wide"}, {"&H123456789%", "hex + 591751049 wide %"},
+      {"&HFFFFFFFFFFFF&x", "hex + 4294967295 wide & trailing"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(describe(scanAnswer(c.line)), c.record) << '"' << c.line << '"';
+}
+
 struct RefusedCase {
   const char* line;
-  std::string_view message;
+  Refusal refusal;
 };
 
 TEST(ParseAnswer, RefusedAnswers) {
   const RefusedCase cases[] = {
-      {"1.5%", kTypeMismatchMessage}, {"40000%", kTypeMismatchMessage}, {"12.0%", kTypeMismatchMessage},
-      {"1E2%", kTypeMismatchMessage}, {"%", kTypeMismatchMessage}, {"1.5&", kTypeMismatchMessage},
-      {"3000000000&", kTypeMismatchMessage}, {"&HFFFFFFFF&", kTypeMismatchMessage},
-      {"32768%", kTypeMismatchMessage}, {"-32769%", kTypeMismatchMessage}, {"2147483648&", kTypeMismatchMessage},
-      {"-2147483649&", kTypeMismatchMessage}, {"&H10000%", kTypeMismatchMessage}, {"&H%", kTypeMismatchMessage},
-      {"&&", kTypeMismatchMessage}, {"E5%", kTypeMismatchMessage}, {"-&", kTypeMismatchMessage},
-      {"12345678901%", kTypeMismatchMessage}, {"99999999999999999999&", kTypeMismatchMessage},
-      {"1E%", kTypeMismatchMessage}, {".%", kTypeMismatchMessage},
+      {"1.5%", Refusal::typeMismatch}, {"40000%", Refusal::typeMismatch}, {"12.0%", Refusal::typeMismatch},
+      {"1E2%", Refusal::typeMismatch}, {"%", Refusal::typeMismatch}, {"1.5&", Refusal::typeMismatch},
+      {"3000000000&", Refusal::typeMismatch}, {"&HFFFFFFFF&", Refusal::typeMismatch},
+      {"32768%", Refusal::typeMismatch}, {"-32769%", Refusal::typeMismatch}, {"2147483648&", Refusal::typeMismatch},
+      {"-2147483649&", Refusal::typeMismatch}, {"&H10000%", Refusal::typeMismatch}, {"&H%", Refusal::typeMismatch},
+      {"&&", Refusal::typeMismatch}, {"E5%", Refusal::typeMismatch}, {"-&", Refusal::typeMismatch},
+      {"12345678901%", Refusal::typeMismatch}, {"99999999999999999999&", Refusal::typeMismatch},
+      {"1E%", Refusal::typeMismatch}, {".%", Refusal::typeMismatch},
       // The suffix check comes before the overflow check, which comes before the end check.
-      {"1E39%", kTypeMismatchMessage}, {"1E39%x", kTypeMismatchMessage}, {"1E39x", kOverflowMessage},
-      {"1E39!x", kOverflowMessage},
-      {"1E39", kOverflowMessage}, {"3.5E38", kOverflowMessage}, {"1E400", kOverflowMessage},
-      {"1D309", kOverflowMessage}, {"-1E39", kOverflowMessage}, {"1E32767", kOverflowMessage},
-      {"3.4028236E38", kOverflowMessage},
+      {"1E39%", Refusal::typeMismatch}, {"1E39%x", Refusal::typeMismatch}, {"1E39x", Refusal::overflow},
+      {"1E39!x", Refusal::overflow},
+      {"1E39", Refusal::overflow}, {"3.5E38", Refusal::overflow}, {"1E400", Refusal::overflow},
+      {"1D309", Refusal::overflow}, {"-1E39", Refusal::overflow}, {"1E32767", Refusal::overflow},
+      {"3.4028236E38", Refusal::overflow},
       // Below the halfway point to 2^128, but the double rounding lands on it
       // and the tie goes to 2^128.
-      {"3.4028235677973366E38", kOverflowMessage},
-      {"1.7976931348623158E308", kOverflowMessage},
+      {"3.4028235677973366E38", Refusal::overflow},
+      {"1.7976931348623158E308", Refusal::overflow},
       // Trailing text.
-      {"12abc", {}}, {"1,5", {}}, {"1.2.3", {}}, {"..5", {}}, {"abc", {}}, {"&O19", {}}, {"& H1F", {}},
-      {"12%%", {}}, {"&H12 %", {}}, {"1E+-5", {}}, {"+-5", {}}, {"1E5.5", {}}, {"..E5", {}},
-      {"1.2.", {}}, {"&H1G", {}}, {"&HFFFFFFFFFFFF&x", {}}, {"12&H", {}}, {"\t12", {}},
+      {"12abc", Refusal::unreadable}, {"1,5", Refusal::unreadable}, {"1.2.3", Refusal::unreadable}, {"..5", Refusal::unreadable}, {"abc", Refusal::unreadable}, {"&O19", Refusal::unreadable}, {"& H1F", Refusal::unreadable},
+      {"12%%", Refusal::unreadable}, {"&H12 %", Refusal::unreadable}, {"1E+-5", Refusal::unreadable}, {"+-5", Refusal::unreadable}, {"1E5.5", Refusal::unreadable}, {"..E5", Refusal::unreadable},
+      {"1.2.", Refusal::unreadable}, {"&H1G", Refusal::unreadable}, {"&HFFFFFFFFFFFF&x", Refusal::unreadable}, {"12&H", Refusal::unreadable}, {"\t12", Refusal::unreadable},
       // Prefixed digits beyond 32 bits are refused without a message.
-      {"&H100000000", {}}, {"&O40000000000", {}}, {"&H123456789%", {}},
+      {"&H100000000", Refusal::unreadable}, {"&O40000000000", Refusal::unreadable}, {"&H123456789%", Refusal::unreadable},
   };
   for (const auto& c : cases) {
     const ParsedAnswer parsed = parseAnswer(c.line);
-    EXPECT_FALSE(parsed.accepted) << '"' << c.line << '"';
-    EXPECT_EQ(parsed.message, c.message) << '"' << c.line << '"';
+    EXPECT_EQ(parsed.refusal, c.refusal) << '"' << c.line << '"';
   }
 }
 
@@ -126,7 +194,7 @@ TEST(ParseAnswer, LongLinesAreReadWhole) {
   EXPECT_EQ(parseAnswer("1" + std::string(37, '0') + "." + std::string(10000, '9')).value, 1e37F);
   EXPECT_EQ(parseAnswer(std::string(5000, ' ') + "12" + std::string(5000, ' ')).value, 12.0F);
   EXPECT_EQ(parseAnswer("." + std::string(10000, '0') + "1E10035").value, 1e34F);
-  EXPECT_EQ(parseAnswer(std::string(100000, '9')).message, kOverflowMessage);
+  EXPECT_EQ(parseAnswer(std::string(100000, '9')).refusal, Refusal::overflow);
   // The written exponent stops at 32767, the digits' own place does not.
   EXPECT_EQ(parseAnswer("." + std::string(32765, '0') + "1E99999").value, 10.0F);
   EXPECT_EQ(parseAnswer("1" + std::string(32770, '0') + "E-99999").value, 1000.0F);
@@ -299,9 +367,9 @@ TEST(ParseAnswer, OrdinaryAnswersGiveTheNearestSingle) {
     const std::string line = digits + "E" + std::to_string(exponent10);
     const ParsedAnswer parsed = parseAnswer(line);
     if (nearest.overflow) {
-      ASSERT_EQ(parsed.message, kOverflowMessage) << line;
+      ASSERT_EQ(parsed.refusal, Refusal::overflow) << line;
     } else {
-      ASSERT_TRUE(parsed.accepted) << line;
+      ASSERT_EQ(parsed.refusal, std::nullopt) << line;
       ASSERT_EQ(std::bit_cast<std::uint32_t>(parsed.value), nearest.bits) << line;
     }
   }
@@ -445,14 +513,21 @@ class AnswerGenerator {
   std::mt19937_64 random_;
 };
 
+// The refusal that the reference names by its message; none when it accepts.
+std::optional<Refusal> refusalNamed(const test::ReferenceAnswer& answer) {
+  if (answer.accepted) return std::nullopt;
+  if (answer.message == "Type mismatch") return Refusal::typeMismatch;
+  if (answer.message == "Overflow") return Refusal::overflow;
+  EXPECT_EQ(answer.message, "");
+  return Refusal::unreadable;
+}
+
 void expectAgrees(const std::string& line) {
   const ParsedAnswer parsed = parseAnswer(line);
   const test::ReferenceAnswer expected = test::referenceParseAnswer(line);
-  ASSERT_EQ(parsed.accepted, expected.accepted) << '"' << line << "\" " << parsed.message;
+  ASSERT_EQ(parsed.refusal, refusalNamed(expected)) << '"' << line << '"';
   if (expected.accepted) {
     ASSERT_EQ(std::bit_cast<std::uint32_t>(parsed.value), expected.bits) << '"' << line << '"';
-  } else {
-    ASSERT_EQ(std::string(parsed.message), expected.message) << '"' << line << '"';
   }
 }
 

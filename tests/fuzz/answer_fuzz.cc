@@ -1,5 +1,6 @@
 // libFuzzer target for the answer reader: any byte string is read without a
-// crash, and every accepted answer keeps two round-trip properties.
+// crash into a record within its documented bounds, and every accepted answer
+// keeps two round-trip properties.
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -29,12 +30,16 @@ std::uint32_t bitsOf(float value) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view line(reinterpret_cast<const char*>(data), size);
-  const zepra::ParsedAnswer parsed = zepra::parseAnswer(line);
-  if (!parsed.accepted) {
-    if (!parsed.message.empty() && parsed.message != zepra::kOverflowMessage &&
-        parsed.message != zepra::kTypeMismatchMessage) {
-      fail("unknown message", line);
-    }
+  const zepra::AnswerText scanned = zepra::scanAnswer(line);
+  if (scanned.exponent < -32767 || scanned.exponent > 32767) fail("exponent beyond its bound", line);
+  if (scanned.significantDigits < 0 || scanned.significantDigits > 1'000'000) fail("digit count beyond its bound", line);
+  if (scanned.form == zepra::NumberForm::decimal ? scanned.digits >= 1'000'000'000'000'000'000U
+                                              : scanned.digits > 0xFFFF'FFFFU) {
+    fail("digits beyond their bound", line);
+  }
+  const zepra::ParsedAnswer parsed = zepra::convertAnswer(scanned);
+  if (parsed.refusal) {
+    if (parsed.value != 0.0F) fail("a refused answer with a value", line);
     return 0;
   }
   const float value = parsed.value;
@@ -45,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto written = std::to_chars(nine, nine + sizeof nine, value, std::chars_format::scientific, 8);
   const std::string_view nineText(nine, static_cast<std::size_t>(written.ptr - nine));
   const zepra::ParsedAnswer back = zepra::parseAnswer(nineText);
-  if (!back.accepted) fail("nine digits refused", nineText);
+  if (back.refusal) fail("nine digits refused", nineText);
   // A mantissa without a nonzero digit reads as +0, so -0 comes back as +0.
   const std::uint32_t expected = value == 0.0F ? 0U : bitsOf(value);
   if (bitsOf(back.value) != expected) fail("nine digits read back differently", nineText);
@@ -57,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text = zepra::formatSingle(value);
   if (text.size() < 2 || text.size() > 13) fail("text length out of range", text);
   const zepra::ParsedAnswer again = zepra::parseAnswer(text);
-  if (!again.accepted) fail("console text refused", text);
+  if (again.refusal) fail("console text refused", text);
   const double difference = static_cast<double>(again.value) - static_cast<double>(value);
   const double magnitude = value < 0.0F ? -static_cast<double>(value) : static_cast<double>(value);
   const double tolerance = magnitude * 1e-6 + 0x1p-149;
