@@ -32,7 +32,7 @@ std::string runInMemory(const EditionTexts& texts, const std::string& input) {
   testing::StringSource in(input);
   ConsoleWriter writer(OutputMode::stream, display, out, printer);
   volatile std::sig_atomic_t flag = 0;
-  KeyboardWatch watch(flag, writer.state(), ReportTarget{writer, true});
+  KeyboardWatch watch(flag, writer, ReportTarget{writer, true});
   ByteKeySource keys(in, watch);
   LineEditor answers(writer, keys, watch, false);
   NoKeyboard keyboard;
@@ -67,6 +67,23 @@ class ExpectedStream {
 
 float singleOf(std::uint32_t bits) { return std::bit_cast<float>(bits); }
 
+// The failure report's row, written out here rather than taken from the
+// program: the message, the step's line, the module name padded to eight,
+// and the address: segment 1000 + the line, offset 16 times the place's code.
+std::string expectedFailureRow(std::string_view message, unsigned line, unsigned placeCode) {
+  char row[160];
+  std::snprintf(row, sizeof row, "%.*s in line %u of module ZEPRA    at address %04X:%04X",
+                static_cast<int>(message.size()), message.data(), line, 0x1000U + line,
+                placeCode * 16U);
+  return row;
+}
+
+constexpr unsigned kAnswerInputPlace = 0x20;
+
+std::string_view expectedFaultMessage(FaultKind kind) {
+  return kind == FaultKind::DivisionByZero ? "Division by zero" : "Overflow";
+}
+
 std::string expectedTranscript(const EditionTexts& texts, const std::vector<std::string>& answers) {
   ExpectedStream out;
   for (const BannerLineText& line : texts.bannerLines) {
@@ -75,7 +92,7 @@ std::string expectedTranscript(const EditionTexts& texts, const std::vector<std:
   }
   const std::string_view prompts[] = {texts.inductancePrompt, texts.wireDiameterPrompt,
                                       texts.formDiameterPrompt};
-  const StepLine askLines[] = {210, 220, 230};
+  const unsigned askLines[] = {210, 220, 230};
   float values[3] = {};
   std::size_t next = 0;
   for (int question = 0; question < 3; ++question) {
@@ -83,8 +100,8 @@ std::string expectedTranscript(const EditionTexts& texts, const std::vector<std:
       out.raw(std::string(prompts[question]) + "? ");
       if (next == answers.size()) {
         out.end();
-        out.raw(failureRow(message::kInputPastEnd, askLines[question],
-                           static_cast<std::uint8_t>(ConsolePlace::AnswerInput)));
+        out.raw(expectedFailureRow("Input past end of file", askLines[question],
+                                   kAnswerInputPlace));
         out.end();
         return out.bytes();
       }
@@ -108,8 +125,8 @@ std::string expectedTranscript(const EditionTexts& texts, const std::vector<std:
   const reference::DesignOutcome design = reference::runDesign(values[0], values[1], values[2]);
   const auto failure = [&] {
     out.end();
-    out.raw(failureRow(faultMessage(design.fault->kind), design.faultLine,
-                       static_cast<std::uint8_t>(design.fault->operation)));
+    out.raw(expectedFailureRow(expectedFaultMessage(design.fault->kind), design.faultLine,
+                               static_cast<unsigned>(design.fault->operation)));
     out.end();
     return out.bytes();
   };
