@@ -5,41 +5,28 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "console/console_writer.h"
-#include "console/dialogue.h"
+#include "calc/fault.h"
 #include "console/edition_texts.h"
-#include "console/keyboard.h"
-#include "console/byte_keys.h"
-#include "console/keyboard_watch.h"
-#include "console/line_editor.h"
-#include "console/run_end.h"
 #include "tests/support/big_answer_reference.h"
 #include "tests/support/big_format_reference.h"
 #include "tests/support/calc_reference.h"
-#include "tests/support/memory_streams.h"
+#include "tests/support/redirected_run.h"
 
 namespace zepra {
 namespace {
 
 std::string runInMemory(const EditionTexts& texts, const std::string& input) {
-  NoDisplay display;
-  testing::StringSink out;
-  testing::StringSink printer;
-  testing::StringSource in(input);
-  ConsoleWriter writer(OutputMode::stream, display, out, printer);
-  volatile std::sig_atomic_t flag = 0;
-  KeyboardWatch watch(flag, writer, ReportTarget{writer, true});
-  ByteKeySource keys(in, watch);
-  LineEditor answers(writer, keys, watch, false);
-  NoKeyboard keyboard;
-  StepGate gate = watch.gate();
-  Console console{writer, answers, keyboard, gate, true, true};
-  EXPECT_EQ(runDialogue(texts, console), 0);
-  return out.bytes();
+  const testing::RedirectedRun run = testing::runRedirected(texts, input);
+  EXPECT_EQ(run.exitCode, 0);
+  return run.out;
 }
 
 // The stream as the rules lay it out: items move to a new line when they
