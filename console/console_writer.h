@@ -2,6 +2,8 @@
 // The console writer: everything the dialogue shows goes through it. It keeps
 // its own cursor, moves an item that does not fit to the next row, wraps at
 // the right edge and scrolls the text window, which spares the last row.
+// Its state, the display and the standard output are changed only through
+// its own operations; the others read the state.
 
 #include <string_view>
 
