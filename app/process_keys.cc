@@ -32,7 +32,7 @@ KeyDecoderSetup decoderSetup(int fd, CodePage page) {
 
 ProcessKeys::ProcessKeys(ConsoleWriter& writer, Terminal* display, CodePage page,
                          bool inputRedirected, bool outputRedirected)
-    : watch_(signals_.flag(), writer.state(), ReportTarget{writer, outputRedirected}),
+    : watch_(signals_.flag(), writer, ReportTarget{writer, outputRedirected}),
       gate_(watch_.gate()),
       input_(STDIN_FILENO),
       signalFeed_(signals_, display),
@@ -43,10 +43,8 @@ ProcessKeys::ProcessKeys(ConsoleWriter& writer, Terminal* display, CodePage page
               watch_, !(inputRedirected && outputRedirected)) {
   if (terminalKeys_) {
     keyboard_ = &*terminalKeys_;
-    keys_ = &*terminalKeys_;
   } else {
     watch_.attach(signalFeed_, noKeyboard_);
-    keys_ = &*byteKeys_;
   }
 }
 

@@ -49,7 +49,6 @@ class ProcessKeys {
   AnswerReader& answers() { return editor_; }
   Keyboard& keyboard() { return *keyboard_; }
   StepGate& gate() { return gate_; }
-  KeyboardWatch& watch() { return watch_; }
 
  private:
   SignalWatch signals_;
@@ -61,7 +60,6 @@ class ProcessKeys {
   std::optional<ByteKeySource> byteKeys_;
   NoKeyboard noKeyboard_;
   Keyboard* keyboard_ = &noKeyboard_;
-  KeySource* keys_ = nullptr;
   LineEditor editor_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <new>
 
@@ -10,6 +12,7 @@
 #include "console/console_writer.h"
 #include "console/dialogue.h"
 #include "console/display.h"
+#include "console/run_end.h"
 #include "os/posix/fd_stream.h"
 #include "os/posix/printer.h"
 #include "os/posix/terminal.h"
@@ -44,6 +47,17 @@ int runOnce(const EditionTexts& texts) {
   return code;
 }
 
+// The start-up report, built at compile time so that writing it allocates
+// nothing: a line end, the message, a line end.
+constexpr auto kOutOfMemoryReport = [] {
+  constexpr std::string_view text = message::kOutOfMemory;
+  std::array<char, text.size() + 4> report{'\r', '\n'};
+  std::copy(text.begin(), text.end(), report.begin() + 2);
+  report[text.size() + 2] = '\r';
+  report[text.size() + 3] = '\n';
+  return report;
+}();
+
 }  // namespace
 
 // The program's data is set up on the heap; when that fails, the start-up
@@ -57,8 +71,8 @@ int runProgram(const EditionTexts& texts) {
   try {
     return runOnce(texts);
   } catch (const std::bad_alloc&) {
-    constexpr char kReport[] = "\r\nOut of memory\r\n";
-    [[maybe_unused]] const ssize_t n = ::write(STDOUT_FILENO, kReport, sizeof kReport - 1);
+    [[maybe_unused]] const ssize_t n =
+        ::write(STDOUT_FILENO, kOutOfMemoryReport.data(), kOutOfMemoryReport.size());
     return 0;
   }
 }

@@ -110,6 +110,38 @@ void ConsoleWriter::screenLineEnd(bool echoToPrinter) {
   if (echoToPrinter && state_.printerEcho) printer_.write("\r\n");
 }
 
+void ConsoleWriter::screenPutCells(int row, int column, std::string_view bytes) {
+  display_.putCells(row, column, bytes);
+}
+
+void ConsoleWriter::screenScroll() {
+  state_.cursorRow = state_.windowBottom;
+  screenLineEnd(false);
+}
+
+void ConsoleWriter::moveCursor(int row, int column) {
+  state_.cursorRow = row;
+  state_.cursorColumn = column;
+  display_.placeCursor(row, column);
+}
+
+void ConsoleWriter::showCursor(CursorShape shape) {
+  display_.placeCursor(state_.cursorRow, state_.cursorColumn);
+  display_.showCursor(shape);
+}
+
+void ConsoleWriter::hideCursor() { display_.hideCursor(); }
+
+void ConsoleWriter::bell() {
+  if (state_.outputMode == OutputMode::stream) {
+    out_.write(std::string_view("\a", 1));
+  } else {
+    display_.bell();
+  }
+}
+
+void ConsoleWriter::togglePrinterEcho() { state_.printerEcho = !state_.printerEcho; }
+
 void ConsoleWriter::commitAnswer(std::string_view answer) {
   if (state_.outputMode == OutputMode::stream) {
     writeText(answer);
@@ -126,6 +158,8 @@ void ConsoleWriter::writePlain(std::string_view text) {
   plainWritten_ = true;
   plainEndsRow_ = text.back() == '\n';
 }
+
+void ConsoleWriter::writePlainToStream(std::string_view text) { out_.write(text); }
 
 void ConsoleWriter::placeCursorForNextOutput() {
   if (plainWritten_) {

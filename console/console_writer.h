@@ -2,6 +2,8 @@
 // The console writer: everything the dialogue shows goes through it. It keeps
 // its own cursor, moves an item that does not fit to the next row, wraps at
 // the right edge and scrolls the text window, which spares the last row.
+// Its state, the display and the standard output are changed only through
+// its own operations; the others read the state.
 
 #include <string_view>
 
@@ -32,10 +34,8 @@ class ConsoleWriter {
   // `printer` receives the echo of screen output while printerEcho is set.
   ConsoleWriter(OutputMode mode, Display& display, ByteSink& out, ByteSink& printer);
 
-  ConsoleState& state() { return state_; }
+  // The writer's state, for reading: only the operations below change it.
   const ConsoleState& state() const { return state_; }
-  Display& display() { return display_; }
-  ByteSink& out() { return out_; }
 
   // Blanks the whole screen on the display (nothing goes to the stream),
   // homes the cursor and hides it.
@@ -57,6 +57,25 @@ class ConsoleWriter {
   // of an answer while it is typed. Nothing goes to the printer.
   void screenWriteChar(unsigned char byte);
   void screenLineEnd(bool echoToPrinter);
+  // Bytes into the cells of one row from (row, column), kept within the row
+  // by the caller; the writer's cursor stays.
+  void screenPutCells(int row, int column, std::string_view bytes);
+  // Scrolls the text window up one row; the cursor goes to column 1 of the
+  // window's bottom row.
+  void screenScroll();
+  // Puts the cursor, the writer's and the display's, at a cell: a row of
+  // the window, a column from 1 to the width (never the pending wrap).
+  void moveCursor(int row, int column);
+  // The display's cursor shown at the writer's cursor in `shape`, or hidden.
+  void showCursor(CursorShape shape);
+  void hideCursor();
+
+  // The bell through the console output: the display's bell in the screen
+  // mode, the bell character (07) on the standard output in the stream mode.
+  void bell();
+
+  // Switches the printer echo on or off.
+  void togglePrinterEcho();
 
   // The finished answer, once: to the stream in the stream mode, and to the
   // printer while its echo is on (the screen already shows it as typed).
@@ -65,9 +84,11 @@ class ConsoleWriter {
   // The visible cursor: the cursor, or the last column while a wrap is pending.
   int visibleColumn() const;
 
-  // Plain console text on the display, as the reports use it: from the
-  // visible cursor, outside the writer's own cursor keeping.
+  // Plain console text, as the reports use it, outside the writer's own
+  // cursor and column keeping. On the display, from the visible cursor:
   void writePlain(std::string_view text);
+  // As bytes to the standard output, whatever the output mode:
+  void writePlainToStream(std::string_view text);
   // Where the next output would go once the program ends: column 1 of the
   // row below the last printed row. Puts the display's cursor there.
   void placeCursorForNextOutput();

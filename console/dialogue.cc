@@ -94,9 +94,8 @@ void runSteps(const EditionTexts& texts, Console& console) {
 int runDialogue(const EditionTexts& texts, Console& console) {
   const ReportTarget target{console.writer, console.outputRedirected};
   EndCondition condition;
-  const auto fail = [&](std::string_view message, auto place) {
-    condition =
-        reportFailure(target, message, console.gate.line(), static_cast<std::uint8_t>(place));
+  const auto fail = [&](std::string_view message, FailurePlace place) {
+    condition = reportFailure(target, message, console.gate.line(), place);
   };
   try {
     runSteps(texts, console);

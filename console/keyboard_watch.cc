@@ -15,9 +15,9 @@ WatchedKey watchKey(Key key) {
 
 bool resumesPause(Key key) { return key.name != KeyName::insert; }
 
-KeyboardWatch::KeyboardWatch(volatile std::sig_atomic_t& flag, ConsoleState& state,
+KeyboardWatch::KeyboardWatch(volatile std::sig_atomic_t& flag, ConsoleWriter& writer,
                              ReportTarget target)
-    : flag_(flag), state_(state), target_(target) {}
+    : flag_(flag), writer_(writer), target_(target) {}
 
 void KeyboardWatch::attach(WatchFeed& feed, Keyboard& keyboard) {
   feed_ = &feed;
@@ -54,7 +54,7 @@ void KeyboardWatch::breakCheck() {
           paused_ = !paused_;
           break;
         case WatchEvent::printerEcho:
-          state_.printerEcho = !state_.printerEcho;
+          writer_.togglePrinterEcho();
           break;
         case WatchEvent::breakKey:
           paused_ = false;

@@ -20,7 +20,7 @@
 
 namespace zepra {
 
-struct ConsoleState;
+class ConsoleWriter;
 class Keyboard;
 class KeyboardWatch;
 
@@ -66,9 +66,9 @@ class WatchFeed {
 
 class KeyboardWatch final : public BreakControl {
  public:
-  // `flag`: the flag the signal handlers raise (signals.h); `state`: where
-  // the printer echo is switched; `target`: where "*Break*" goes.
-  KeyboardWatch(volatile std::sig_atomic_t& flag, ConsoleState& state, ReportTarget target);
+  // `flag`: the flag the signal handlers raise (signals.h); `writer`: whose
+  // printer echo is switched; `target`: where "*Break*" goes.
+  KeyboardWatch(volatile std::sig_atomic_t& flag, ConsoleWriter& writer, ReportTarget target);
 
   // The feed and the keyboard whose typeahead a break discards. Both must be
   // set before the first check that finds the flag up.
@@ -83,7 +83,7 @@ class KeyboardWatch final : public BreakControl {
 
   // Takes the recorded events in order: pause switches the pause flag and,
   // while it is set, holds inside the check; printer echo switches
-  // ConsoleState::printerEcho; break clears the pause and sets the pending
+  // the writer's printer echo; break clears the pause and sets the pending
   // break. With no event left and no pause, a pending break makes the break
   // report (breakNow).
   void breakCheck() override;
@@ -101,7 +101,7 @@ class KeyboardWatch final : public BreakControl {
   static void onGate(void* context);
 
   volatile std::sig_atomic_t& flag_;
-  ConsoleState& state_;
+  ConsoleWriter& writer_;
   ReportTarget target_;
   WatchFeed* feed_ = nullptr;
   Keyboard* keyboard_ = nullptr;

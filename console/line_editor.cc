@@ -109,7 +109,7 @@ void LineEditor::begin() {
   insert_ = false;
   group_.clear();
   shownLength_ = 0;
-  ConsoleState& state = writer_.state();
+  const ConsoleState& state = writer_.state();
   if (echo_ && state.cursorColumn > state.width) writer_.screenLineEnd(false);
   startRow_ = state.cursorRow;
   startColumn_ = state.cursorColumn;
@@ -133,7 +133,7 @@ bool LineEditor::carryOut(Key key) {
     return false;
   }
   if (ringsBell(key.name)) {
-    bell();
+    writer_.bell();
     return false;
   }
   const std::optional<unsigned char> code = codeOf(key);
@@ -210,7 +210,7 @@ bool LineEditor::carryOut(Key key) {
     case kCtrlL:
     case kCtrl6:
     case kCtrlMinus:
-      bell();
+      writer_.bell();
       break;
     default:
       break;  // code 0: no key
@@ -228,7 +228,7 @@ bool LineEditor::typeText(const std::string& text) {
   const std::size_t newLength =
       insert_ ? line_.size() + text.size() : std::max(line_.size(), index_ + text.size());
   if (newLength > kMaxAnswerLength) {
-    bell();
+    writer_.bell();
     return false;
   }
   if (insert_) {
@@ -283,16 +283,7 @@ void LineEditor::drawKeyLine() {
       row.replace(static_cast<std::size_t>((key - 1) * kKeyFieldWidth), number.size(), number);
     }
   }
-  writer_.display().putCells(state.rows, 1, row);
-}
-
-void LineEditor::bell() {
-  // The console output: the redirected standard output in the stream mode.
-  if (writer_.state().outputMode == OutputMode::stream) {
-    writer_.out().write(std::string_view("\a", 1));
-  } else {
-    writer_.display().bell();
-  }
+  writer_.screenPutCells(state.rows, 1, row);
 }
 
 LineEditor::ScreenPosition LineEditor::positionOf(std::size_t index) const {
@@ -302,9 +293,7 @@ LineEditor::ScreenPosition LineEditor::positionOf(std::size_t index) const {
 }
 
 void LineEditor::scrollWindow() {
-  ConsoleState& state = writer_.state();
-  state.cursorRow = state.windowBottom;
-  writer_.screenLineEnd(false);
+  writer_.screenScroll();
   --startRow_;
 }
 
@@ -329,7 +318,7 @@ void LineEditor::drawRun(std::size_t index, const std::string& bytes) {
     const std::size_t room = static_cast<std::size_t>(state.width - at.column + 1);
     const std::size_t count = std::min(room, bytes.size() - done);
     if (at.row >= state.windowTop) {
-      writer_.display().putCells(at.row, at.column, std::string_view(bytes).substr(done, count));
+      writer_.screenPutCells(at.row, at.column, std::string_view(bytes).substr(done, count));
     }
     done += count;
   }
@@ -337,7 +326,7 @@ void LineEditor::drawRun(std::size_t index, const std::string& bytes) {
 
 void LineEditor::placeScreenCursor() {
   if (!echo_) return;
-  ConsoleState& state = writer_.state();
+  const ConsoleState& state = writer_.state();
   ScreenPosition at = positionOf(index_);
   while (at.row > state.windowBottom) {
     scrollWindow();
@@ -346,20 +335,15 @@ void LineEditor::placeScreenCursor() {
   // A cursor index whose row has scrolled away above the window: the cursor
   // waits on the window's top row.
   at.row = std::max(at.row, state.windowTop);
-  state.cursorRow = at.row;
-  state.cursorColumn = at.column;
-  writer_.display().placeCursor(at.row, at.column);
+  writer_.moveCursor(at.row, at.column);
 }
 
 void LineEditor::waitingCursor(bool shown) {
   if (!echo_) return;
-  Display& display = writer_.display();
   if (shown) {
-    const ConsoleState& state = writer_.state();
-    display.placeCursor(state.cursorRow, state.cursorColumn);
-    display.showCursor(insert_ ? CursorShape::halfBlock : CursorShape::underline);
+    writer_.showCursor(insert_ ? CursorShape::halfBlock : CursorShape::underline);
   } else {
-    display.hideCursor();
+    writer_.hideCursor();
   }
 }
 

@@ -105,7 +105,6 @@ class LineEditor final : public AnswerReader {
   void wordRight();
   void flipKeyLine();
   void drawKeyLine();
-  void bell();
 
   // Drawing.
   ScreenPosition positionOf(std::size_t index) const;

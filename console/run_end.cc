@@ -11,9 +11,9 @@ std::string_view faultMessage(FaultKind kind) {
   return kind == FaultKind::DivisionByZero ? message::kDivisionByZero : message::kOverflow;
 }
 
-std::string failureRow(std::string_view message, StepLine line, std::uint8_t place) {
+std::string failureRow(std::string_view message, StepLine line, FailurePlace place) {
   char location[16];
-  std::snprintf(location, sizeof location, "%04X:%04X", 0x1000U + line, place * 16U);
+  std::snprintf(location, sizeof location, "%04X:%04X", 0x1000U + line, place.addressOffset());
   std::string row(message);
   row += " in line ";
   row += std::to_string(line);
@@ -24,7 +24,7 @@ std::string failureRow(std::string_view message, StepLine line, std::uint8_t pla
 
 void ReportTarget::write(std::string_view text) const {
   if (outputRedirected) {
-    writer.out().write(text);
+    writer.writePlainToStream(text);
   } else {
     writer.writePlain(text);
   }
@@ -32,14 +32,9 @@ void ReportTarget::write(std::string_view text) const {
 }
 
 EndCondition reportFailure(const ReportTarget& target, std::string_view message, StepLine line,
-                           std::uint8_t place) {
+                           FailurePlace place) {
   target.write("\r\n" + failureRow(message, line, place) + "\r\n");
   return {Ending::failure, message};
-}
-
-void raiseFailure(const ReportTarget& target, std::string_view message, StepLine line,
-                  std::uint8_t place) {
-  throw RunStopped{reportFailure(target, message, line, place)};
 }
 
 void breakNow(const ReportTarget& target, Keyboard& keyboard) {

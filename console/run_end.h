@@ -32,9 +32,7 @@ inline constexpr std::string_view kDeviceFault = "Device fault";
 inline constexpr std::string_view kDeviceUnavailable = "Device unavailable";
 inline constexpr std::string_view kDeviceIoError = "Device I/O error";
 inline constexpr std::string_view kPermissionDenied = "Permission denied";
-inline constexpr std::string_view kDiskNotReady = "Disk not ready";
-inline constexpr std::string_view kDiskMediaError = "Disk-media error";
-inline constexpr std::string_view kOutOfMemory = "Out of memory";
+inline constexpr std::string_view kOutOfMemory = "Out of memory";  // at start-up
 }  // namespace message
 
 // Places in the console code that can fail, beside the calculation's own.
@@ -42,6 +40,24 @@ enum class ConsolePlace : std::uint8_t {
   AnswerInput = 0x20,  // the end of a redirected input
   PrinterEcho,
 };
+
+// Where in its step a failure arose: an operation of the calculation or a
+// place in the console code. The two numberings do not overlap (the console
+// places start above the calculation's last operation), so the code alone
+// names the place; the report's address offset is 16 times that code.
+class FailurePlace {
+ public:
+  // Not explicit: an operation or a console place is a failure place as it is.
+  constexpr FailurePlace(FaultOperation operation) : code_(static_cast<std::uint8_t>(operation)) {}
+  constexpr FailurePlace(ConsolePlace place) : code_(static_cast<std::uint8_t>(place)) {}
+
+  constexpr unsigned addressOffset() const { return code_ * 16U; }
+
+ private:
+  std::uint8_t code_;
+};
+static_assert(FailurePlace(FaultOperation::ReportFigure).addressOffset() <
+              FailurePlace(ConsolePlace::AnswerInput).addressOffset());
 
 // Unwinds the run to the common end once its report has been written.
 struct RunStopped {
@@ -58,9 +74,9 @@ std::string_view faultMessage(FaultKind kind);
 
 // The row of a failure report, without its line ends:
 // "<message> in line <N> of module ZEPRA    at address SSSS:OOOO".
-// The location names the step and the operation: segment 1000 + the line
-// number, offset 16 times the code of the operation, both in hexadecimal.
-std::string failureRow(std::string_view message, StepLine line, std::uint8_t place);
+// The location names the step and the place: segment 1000 + the line
+// number, then the place's address offset, both in hexadecimal.
+std::string failureRow(std::string_view message, StepLine line, FailurePlace place);
 
 // Where the plain report text goes: standard output, as bytes when it is
 // redirected, otherwise the screen from its visible cursor.
@@ -72,10 +88,7 @@ struct ReportTarget {
 
 // Writes the failure report and returns the run's end condition.
 EndCondition reportFailure(const ReportTarget& target, std::string_view message, StepLine line,
-                           std::uint8_t place);
-// Writes the failure report and throws RunStopped.
-[[noreturn]] void raiseFailure(const ReportTarget& target, std::string_view message,
-                               StepLine line, std::uint8_t place);
+                           FailurePlace place);
 // Writes "*Break*" at the visible cursor and throws RunStopped.
 [[noreturn]] void breakNow(const ReportTarget& target, Keyboard& keyboard);
 

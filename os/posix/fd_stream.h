@@ -38,10 +38,4 @@ class FdSource final : public ByteSource {
   std::size_t size_ = 0;
 };
 
-// A sink that drops everything.
-class NullSink final : public ByteSink {
- public:
-  void write(std::string_view) override {}
-};
-
 }  // namespace zepra

@@ -512,10 +512,4 @@ std::unique_ptr<Terminal> openTerminal(CodePage page) {
   return std::make_unique<Terminal>(fd, true, detectTerminalSetup(page));
 }
 
-std::unique_ptr<Display> openDisplay(CodePage page) {
-  std::unique_ptr<Terminal> terminal = openTerminal(page);
-  if (terminal != nullptr) return terminal;
-  return std::make_unique<NoDisplay>();
-}
-
 }  // namespace zepra

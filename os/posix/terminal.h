@@ -198,8 +198,6 @@ class Terminal final : public Display {
 // The controlling terminal: standard output when it is a terminal, else
 // /dev/tty; null when there is none.
 std::unique_ptr<Terminal> openTerminal(CodePage page);
-// openTerminal(), or a NoDisplay when there is no terminal.
-std::unique_ptr<Display> openDisplay(CodePage page);
 
 // For signal handlers (async-signal-safe: write() and tcsetattr() only):
 // resets the scroll region, colours, auto-wrap and cursor of the terminal

@@ -18,7 +18,7 @@ using Console = testing::StreamConsole;
 TEST(SignalWatchTest, InterruptIsABreakAtTheNextCheck) {
   SignalWatch signals;
   Console console;
-  KeyboardWatch watch(signals.flag(), console.writer.state(), console.target);
+  KeyboardWatch watch(signals.flag(), console.writer, console.target);
   SignalFeed feed(signals, nullptr);
   NoKeyboard keyboard;
   watch.attach(feed, keyboard);

@@ -69,7 +69,7 @@ TEST_F(StreamFixture, ClearScreenWritesNothingAndKeepsTheStreamColumn) {
 }
 
 TEST_F(StreamFixture, StreamOutputIsNeverCopiedToThePrinter) {
-  writer.state().printerEcho = true;
+  writer.togglePrinterEcho();
   writer.printTextLine("abc");
   EXPECT_EQ(printer.bytes(), "");
 }
@@ -164,7 +164,7 @@ TEST_F(ScreenFixture, NumbersAreItemsWithTheirSignAndOneBlank) {
 }
 
 TEST_F(ScreenFixture, PrinterEchoCopiesScreenOutputWithCrLf) {
-  writer.state().printerEcho = true;
+  writer.togglePrinterEcho();
   writer.printText("ab");
   writer.lineEnd();
   writer.writeChar('c');

@@ -59,7 +59,7 @@ class ScriptedFeed final : public WatchFeed {
 struct WatchFixture : ::testing::Test {
   volatile std::sig_atomic_t flag = 0;
   Console console;
-  KeyboardWatch watch{flag, console.writer.state(), console.target};
+  KeyboardWatch watch{flag, console.writer, console.target};
   ScriptedFeed feed;
   CountingKeyboard keyboard;
 

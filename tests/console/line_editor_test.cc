@@ -117,8 +117,7 @@ class LineEditorTest : public ::testing::Test {
 
   // The prompt at the writer's cursor, as the input writes it.
   void prompt(int row, int column, std::string_view text = "Inductance") {
-    writer.state().cursorRow = row;
-    writer.state().cursorColumn = column;
+    writer.moveCursor(row, column);
     writer.writeText(text);
     writer.writeChar('?');
     writer.writeChar(' ');
@@ -149,7 +148,7 @@ TEST_F(LineEditorTest, TypedAnswerIsShownAfterThePromptAndReturnedOnEnter) {
   EXPECT_EQ(grid.cursorColumn(), 17);
   EXPECT_FALSE(grid.cursorVisible());
   // The echo is not the finished answer: nothing goes to the printer.
-  writer.state().printerEcho = true;
+  writer.togglePrinterEcho();
   keys.type("7");
   keys.press(kEnter);
   EXPECT_EQ(read(), "7");

@@ -5,41 +5,28 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "console/console_writer.h"
-#include "console/dialogue.h"
+#include "calc/fault.h"
 #include "console/edition_texts.h"
-#include "console/keyboard.h"
-#include "console/byte_keys.h"
-#include "console/keyboard_watch.h"
-#include "console/line_editor.h"
-#include "console/run_end.h"
 #include "tests/support/big_answer_reference.h"
 #include "tests/support/big_format_reference.h"
 #include "tests/support/calc_reference.h"
-#include "tests/support/memory_streams.h"
+#include "tests/support/redirected_run.h"
 
 namespace zepra {
 namespace {
 
 std::string runInMemory(const EditionTexts& texts, const std::string& input) {
-  NoDisplay display;
-  testing::StringSink out;
-  testing::StringSink printer;
-  testing::StringSource in(input);
-  ConsoleWriter writer(OutputMode::stream, display, out, printer);
-  volatile std::sig_atomic_t flag = 0;
-  KeyboardWatch watch(flag, writer.state(), ReportTarget{writer, true});
-  ByteKeySource keys(in, watch);
-  LineEditor answers(writer, keys, watch, false);
-  NoKeyboard keyboard;
-  StepGate gate = watch.gate();
-  Console console{writer, answers, keyboard, gate, true, true};
-  EXPECT_EQ(runDialogue(texts, console), 0);
-  return out.bytes();
+  const testing::RedirectedRun run = testing::runRedirected(texts, input);
+  EXPECT_EQ(run.exitCode, 0);
+  return run.out;
 }
 
 // The stream as the rules lay it out: items move to a new line when they
@@ -67,6 +54,23 @@ class ExpectedStream {
 
 float singleOf(std::uint32_t bits) { return std::bit_cast<float>(bits); }
 
+// The failure report's row, written out here rather than taken from the
+// program: the message, the step's line, the module name padded to eight,
+// and the address: segment 1000 + the line, offset 16 times the place's code.
+std::string expectedFailureRow(std::string_view message, unsigned line, unsigned placeCode) {
+  char row[160];
+  std::snprintf(row, sizeof row, "%.*s in line %u of module ZEPRA    at address %04X:%04X",
+                static_cast<int>(message.size()), message.data(), line, 0x1000U + line,
+                placeCode * 16U);
+  return row;
+}
+
+constexpr unsigned kAnswerInputPlace = 0x20;
+
+std::string_view expectedFaultMessage(FaultKind kind) {
+  return kind == FaultKind::DivisionByZero ? "Division by zero" : "Overflow";
+}
+
 std::string expectedTranscript(const EditionTexts& texts, const std::vector<std::string>& answers) {
   ExpectedStream out;
   for (const BannerLineText& line : texts.bannerLines) {
@@ -75,7 +79,7 @@ std::string expectedTranscript(const EditionTexts& texts, const std::vector<std:
   }
   const std::string_view prompts[] = {texts.inductancePrompt, texts.wireDiameterPrompt,
                                       texts.formDiameterPrompt};
-  const StepLine askLines[] = {210, 220, 230};
+  const unsigned askLines[] = {210, 220, 230};
   float values[3] = {};
   std::size_t next = 0;
   for (int question = 0; question < 3; ++question) {
@@ -83,8 +87,8 @@ std::string expectedTranscript(const EditionTexts& texts, const std::vector<std:
       out.raw(std::string(prompts[question]) + "? ");
       if (next == answers.size()) {
         out.end();
-        out.raw(failureRow(message::kInputPastEnd, askLines[question],
-                           static_cast<std::uint8_t>(ConsolePlace::AnswerInput)));
+        out.raw(expectedFailureRow("Input past end of file", askLines[question],
+                                   kAnswerInputPlace));
         out.end();
         return out.bytes();
       }
@@ -108,8 +112,8 @@ std::string expectedTranscript(const EditionTexts& texts, const std::vector<std:
   const reference::DesignOutcome design = reference::runDesign(values[0], values[1], values[2]);
   const auto failure = [&] {
     out.end();
-    out.raw(failureRow(faultMessage(design.fault->kind), design.faultLine,
-                       static_cast<std::uint8_t>(design.fault->operation)));
+    out.raw(expectedFailureRow(expectedFaultMessage(design.fault->kind), design.faultLine,
+                               static_cast<unsigned>(design.fault->operation)));
     out.end();
     return out.bytes();
   };

@@ -24,6 +24,7 @@
 #include "console/key_decoder.h"
 #include "console/line_editor.h"
 #include "tests/support/memory_display.h"
+#include "tests/support/memory_streams.h"
 
 namespace zepra {
 namespace {
@@ -114,11 +115,6 @@ class SpanSource final : public ByteSource {
   std::size_t next_ = 0;
 };
 
-class NullSink final : public ByteSink {
- public:
-  void write(std::string_view) override {}
-};
-
 // Wraps the key source and checks the screen against the line before every
 // key the editor asks for.
 class CheckingKeys final : public KeySource {
@@ -187,8 +183,8 @@ void run(std::span<const unsigned char> data) {
   const int rows = 2 + size / 83 % 29;  // 2 to 30 rows
   MemoryDisplay grid(width, rows);
   CheckedDisplay display(grid);
-  NullSink out;
-  NullSink printer;
+  testing::NullSink out;
+  testing::NullSink printer;
   ConsoleWriter writer(OutputMode::screen, display, out, printer);
   ThrowingBreaks breaks;
   const KeyDecoderSetup setup{(choice & 2) != 0 ? static_cast<unsigned char>(0x08)

@@ -65,7 +65,7 @@ class PtyKeys : public ::testing::Test {
   termios found_{};
   SignalWatch signals_;
   Console console_;
-  KeyboardWatch watch_{signals_.flag(), console_.writer.state(), console_.target};
+  KeyboardWatch watch_{signals_.flag(), console_.writer, console_.target};
 };
 
 bool sameMode(const termios& a, const termios& b) {
