@@ -166,8 +166,10 @@ void ConsoleWriter::placeCursorForNextOutput() {
     // The display's cursor follows the plain text.
     if (!plainEndsRow_) display_.writePlain("\r\n");
   } else {
-    const bool pendingWrap = state_.cursorColumn > state_.width;
-    display_.placeCursor(pendingWrap ? state_.cursorRow + 1 : state_.cursorRow, 1);
+    // A row that holds anything (an answer typed while the output went to
+    // the stream, a pending wrap) is the last printed row: go below it.
+    const bool rowUsed = state_.cursorColumn > 1;
+    display_.placeCursor(rowUsed ? state_.cursorRow + 1 : state_.cursorRow, 1);
   }
   display_.flush();
 }

@@ -23,6 +23,9 @@ std::string failureRow(std::string_view message, StepLine line, FailurePlace pla
 }
 
 void ReportTarget::write(std::string_view text) const {
+  // The cursor stays hidden while a report is printed and during the key
+  // request after it, also when the report interrupts a key wait.
+  writer.hideCursor();
   if (outputRedirected) {
     writer.writePlainToStream(text);
   } else {

@@ -172,6 +172,38 @@ TEST_F(ScreenFixture, PrinterEchoCopiesScreenOutputWithCrLf) {
   EXPECT_EQ(out.bytes(), "");
 }
 
+// Where the shell's next line goes: column 1 of the row below the last
+// printed row, never over it.
+TEST(NextOutputPlace, BelowTheLastPrintedRow) {
+  struct Case {
+    const char* name;
+    OutputMode mode;
+    std::string typed;   // shown on the screen row 1 only (the editor's echo)
+    bool endRow;         // the row ended with a line end
+    int expectedRow;
+  };
+  const Case cases[] = {
+      {"screen, row ended", OutputMode::screen, "20", true, 2},
+      {"screen, row left open", OutputMode::screen, "0.5", false, 2},
+      {"screen, row filled to its last column", OutputMode::screen, std::string(80, 'x'), false, 2},
+      {"stream, answer shown and broken off", OutputMode::stream, "0.5", false, 2},
+      {"stream, answer ended", OutputMode::stream, "20", true, 2},
+      {"nothing on the row", OutputMode::screen, "", false, 1},
+  };
+  for (const Case& c : cases) {
+    MemoryDisplay display{80, 25};
+    StringSink out;
+    StringSink printer;
+    ConsoleWriter writer{c.mode, display, out, printer};
+    writer.clearScreen();
+    for (const char byte : c.typed) writer.screenWriteChar(static_cast<unsigned char>(byte));
+    if (c.endRow) writer.screenLineEnd(false);
+    writer.placeCursorForNextOutput();
+    EXPECT_EQ(display.cursorRow(), c.expectedRow) << c.name;
+    EXPECT_EQ(display.cursorColumn(), 1) << c.name;
+  }
+}
+
 TEST(ScreenWriter, NarrowScreenWrapsBannerLines) {
   MemoryDisplay display(40, 25);
   StringSink out;
