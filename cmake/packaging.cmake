@@ -1,12 +1,77 @@
 # The Debian package: `cpack -G DEB` in the build folder gives
 # zepra_<version>_<architecture>.deb with what `cmake --install` puts under
-# /usr: the two programs in /usr/bin and their gzipped manual pages in
-# /usr/share/man/man1.
+# /usr: the two programs in /usr/bin, their gzipped manual pages in
+# /usr/share/man/man1, and in /usr/share/doc/zepra the licence in Debian's
+# machine-readable copyright format and the package's changelog.
+
+# The maintainer: -DZEPRA_PACKAGE_MAINTAINER="Name <address>" sets it. By
+# default it is the packager's, as Debian's own tools (dch, debuild) take it
+# from the environment: the name from DEBFULLNAME or NAME, the address from
+# DEBEMAIL or EMAIL. Without an address there, the project's name with the
+# address zepra@example.org, which a published package must replace.
+if(NOT DEFINED ZEPRA_PACKAGE_MAINTAINER)
+  set(address "$ENV{DEBEMAIL}")
+  if(NOT address)
+    set(address "$ENV{EMAIL}")
+  endif()
+  set(name "$ENV{DEBFULLNAME}")
+  if(NOT name)
+    set(name "$ENV{NAME}")
+  endif()
+  if(NOT address)
+    set(name "zepra developers")
+    set(address "zepra@example.org")
+  elseif(NOT name)
+    set(name "zepra developers")
+  endif()
+  set(ZEPRA_PACKAGE_MAINTAINER "${name} <${address}>")
+endif()
+set(ZEPRA_PACKAGE_MAINTAINER "${ZEPRA_PACKAGE_MAINTAINER}" CACHE STRING
+    "The Debian package's maintainer, as \"Name <address>\"")
+
+# /usr/share/doc/zepra: copyright (the licence of LICENSE, as Debian's format
+# 1.0 gives it: the text indented, a blank row as " .") and changelog.gz.
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE licence_rows)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+set(holder "")
+set(licence_text "")
+set(in_text OFF)
+foreach(row IN LISTS licence_rows)
+  if(row MATCHES "^Copyright \\(c\\) (.*)$")
+    set(holder "${CMAKE_MATCH_1}")
+  elseif(row MATCHES "^Permission is hereby granted")
+    set(in_text ON)
+  endif()
+  if(in_text)
+    if(row STREQUAL "")
+      string(APPEND licence_text " .\n")
+    else()
+      string(APPEND licence_text " ${row}\n")
+    endif()
+  endif()
+endforeach()
+set(ZEPRA_DOC_DIR ${CMAKE_CURRENT_BINARY_DIR}/doc)
+file(WRITE ${ZEPRA_DOC_DIR}/copyright
+     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+     "Upstream-Name: zepra\n"
+     "\n"
+     "Files: *\n"
+     "Copyright: ${holder}\n"
+     "License: Expat\n"
+     "${licence_text}")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/changelog.in ${ZEPRA_DOC_DIR}/changelog @ONLY)
+set(ZEPRA_DOC_FILES ${ZEPRA_DOC_DIR}/copyright ${ZEPRA_DOC_DIR}/changelog)
+if(ZEPRA_GZIP)
+  execute_process(COMMAND ${ZEPRA_GZIP} -9 -n -k -f ${ZEPRA_DOC_DIR}/changelog
+                  COMMAND_ERROR_IS_FATAL ANY)
+  set(ZEPRA_DOC_FILES ${ZEPRA_DOC_DIR}/copyright ${ZEPRA_DOC_DIR}/changelog.gz)
+endif()
+install(FILES ${ZEPRA_DOC_FILES} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_PACKAGE_NAME zepra)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "zepra developers")
-set(CPACK_PACKAGE_CONTACT "zepra developers <zepra@example.org>")
+set(CPACK_PACKAGE_CONTACT "${ZEPRA_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "multi-layer air-core coil designer (Wheeler's formula)")
 set(CPACK_PACKAGE_DESCRIPTION
     "zepra asks for an inductance in millihenries and the diameters of the wire and\n"

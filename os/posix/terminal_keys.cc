@@ -15,7 +15,6 @@ namespace zepra {
 namespace {
 
 constexpr std::string_view kPasteModeOn = "\x1b[?2004h";
-constexpr std::string_view kPasteModeOff = "\x1b[?2004l";
 
 void writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -31,6 +32,14 @@ constexpr std::uint32_t kPositiveZero = 0x0000'0000U;
 constexpr std::uint32_t kNegativeZero = 0x8000'0000U;
 constexpr std::uint32_t kTwelve = 0x4140'0000U;
 constexpr std::uint32_t kLargestSingle = 0x7F7F'FFFFU;
+
+// The parts one after the other. (GCC 12 at -O3 warns, wrongly, of an overlapping
+// copy in `"text" + std::string(...)`; appending to one string gives it nothing to see.)
+std::string joined(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (const std::string_view part : parts) text += part;
+  return text;
+}
 
 struct AcceptedCase {
   const char* line;
@@ -191,14 +200,14 @@ TEST(ParseAnswer, RefusedAnswers) {
 
 TEST(ParseAnswer, LongLinesAreReadWhole) {
   // Ten thousand digits before the point: the size counts every digit.
-  EXPECT_EQ(parseAnswer("1" + std::string(37, '0') + "." + std::string(10000, '9')).value, 1e37F);
+  EXPECT_EQ(parseAnswer(joined({"1", std::string(37, '0'), ".", std::string(10000, '9')})).value, 1e37F);
   EXPECT_EQ(parseAnswer(std::string(5000, ' ') + "12" + std::string(5000, ' ')).value, 12.0F);
-  EXPECT_EQ(parseAnswer("." + std::string(10000, '0') + "1E10035").value, 1e34F);
+  EXPECT_EQ(parseAnswer(joined({".", std::string(10000, '0'), "1E10035"})).value, 1e34F);
   EXPECT_EQ(parseAnswer(std::string(100000, '9')).refusal, Refusal::overflow);
   // The written exponent stops at 32767, the digits' own place does not.
-  EXPECT_EQ(parseAnswer("." + std::string(32765, '0') + "1E99999").value, 10.0F);
-  EXPECT_EQ(parseAnswer("1" + std::string(32770, '0') + "E-99999").value, 1000.0F);
-  EXPECT_EQ(parseAnswer("1" + std::string(32770, '0') + "E-32767").value, 1000.0F);
+  EXPECT_EQ(parseAnswer(joined({".", std::string(32765, '0'), "1E99999"})).value, 10.0F);
+  EXPECT_EQ(parseAnswer(joined({"1", std::string(32770, '0'), "E-99999"})).value, 1000.0F);
+  EXPECT_EQ(parseAnswer(joined({"1", std::string(32770, '0'), "E-32767"})).value, 1000.0F);
 }
 
 // Each scaling power is the 64-bit-significand number nearest to the exact
@@ -503,7 +512,7 @@ class AnswerGenerator {
 
   // Exponents and digit counts at the edges of q's range and of the double and single ranges.
   std::string nearLimits() {
-    const std::string mantissa = digits(1 + below(25), "123456789") + (chance(50) ? "." + digits(below(20)) : "");
+    const std::string mantissa = digits(1 + below(25), "123456789") + (chance(50) ? joined({".", digits(below(20))}) : "");
     const char* exponents[] = {"38", "39", "-38", "-39", "-45", "-46", "-44", "307", "308", "309",
                                "-307", "-308", "-323", "-324", "-325", "-328", "-329", "-330",
                                "330", "331", "32767", "-32767", "32768", "-346", "-345", "-347", "314"};

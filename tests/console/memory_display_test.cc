@@ -9,13 +9,15 @@ namespace {
 
 // Row r holds the letter 'a' + r - 1 in its first column and the row number
 // after it, so every row is told apart.
-void labelRows(MemoryDisplay& display) {
-  for (int row = 1; row <= display.rows(); ++row) {
-    display.putCells(row, 1, std::string(1, static_cast<char>('a' + row - 1)) + std::to_string(row));
-  }
+std::string label(int row) {
+  std::string text(1, static_cast<char>('a' + row - 1));
+  text += std::to_string(row);
+  return text;
 }
 
-std::string label(int row) { return std::string(1, static_cast<char>('a' + row - 1)) + std::to_string(row); }
+void labelRows(MemoryDisplay& display) {
+  for (int row = 1; row <= display.rows(); ++row) display.putCells(row, 1, label(row));
+}
 
 std::string padded(const std::string& text, int width) {
   return text + std::string(static_cast<std::size_t>(width) - text.size(), ' ');

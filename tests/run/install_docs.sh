@@ -60,9 +60,10 @@ else
 fi
 
 # README: the command of its sample session, run on the built program, prints
-# the rows that follow it there (an indented block after "$ ").
+# exactly the rows that follow it there (an indented block after "$ "), byte
+# for byte: the blank that the number format puts after a number included.
 readme=$source_root/README.md
-command_line=$(sed -n 's/^    \$ \(.*build\/default\/app\/zepra.*\)$/\1/p' "$readme" | head -1)
+command_line=$(sed -n 's/^    \$ \(.*\.\/build\/[a-z0-9_-]*\/app\/zepra.*\)$/\1/p' "$readme" | head -1)
 if [ -z "$command_line" ]; then
   fail "README.md: no sample session command"
 else
@@ -73,17 +74,40 @@ else
     !inside { next }
     /^    / { printf "%s", pending; pending = ""; print substr($0, 5); next }
     /^$/ { pending = pending "\n"; next }
-    { exit }' "$readme" | rows >"$tmp/readme"
-  local_command=${command_line//.\/build\/default\/app\//$programs/}
+    { exit }' "$readme" >"$tmp/readme"
+  local_command=$(echo "$command_line" | sed "s|\./build/[a-z0-9_-]*/app/|$programs/|g")
   if [ -n "${ZEPRA_EMULATOR:-}" ]; then
     local_command=${local_command//$programs\//${ZEPRA_EMULATOR} $programs/}
   fi
-  "${detached[@]}" bash -c "$local_command" | rows >"$tmp/readme_run"
+  "${detached[@]}" bash -c "$local_command" >"$tmp/readme_run"
   if ! cmp -s "$tmp/readme" "$tmp/readme_run"; then
     fail "README.md: the sample session differs from the program's run"
-    diff "$tmp/readme" "$tmp/readme_run" | head -20
+    diff <(cat -A "$tmp/readme") <(cat -A "$tmp/readme_run") | head -20
   else
     echo "ok   README.md session"
   fi
 fi
+
+# README: the endings it names. Each answer file's last row is the one given,
+# and that row stands in README.md word for word. (The key request after a
+# failure or a break, and the printer key without a printer device, need a
+# terminal: tests/tmux/stop_endings.sh holds them.)
+readme_ending() {  # answers expected-last-row
+  local got
+  got=$(printf '%b' "$1" | run "$programs/zepra" | tr -d '\r' | tail -1)
+  got=$(echo "$got" | sed "s/^\.*//")  # the progress dots share the turn-limit row
+  if [ "$got" != "$2" ]; then
+    fail "README.md ending for $(printf '%q' "$1"): '$got', not '$2'"
+  elif ! grep -qF -- "$2" "$readme"; then
+    fail "README.md does not name the ending '$2'"
+  else
+    echo "ok   README.md ending $(printf '%q' "$1")"
+  fi
+}
+readme_ending '1\n0\n20\n' "Division by zero in line 590 of module ZEPRA    at address 124E:0090"
+readme_ending '1\n0\n0\n' "Overflow in line 2080 of module ZEPRA    at address 1820:0060"
+readme_ending '1\n0\n-20\n' "ERROR - turns count larger than 10000"
+readme_ending '1\n0\n0.001\n' "ERROR - turns count larger than 10000"
+readme_ending '1E6\n0.5\n20\n' "ERROR - turns count larger than 10000"
+readme_ending '1\n0.5\n' "Input past end of file in line 230 of module ZEPRA    at address 10E6:0200"
 exit $failed

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The Debian package made by `cpack -G DEB` from the build:
-# - its file list holds /usr/bin/zepra, /usr/bin/zepra-ru and the two gzipped
-#   manual pages, owned by root, and no other file;
+# - its file list holds /usr/bin/zepra, /usr/bin/zepra-ru, the two gzipped
+#   manual pages, the copyright file and changelog.gz, owned by root, and no
+#   other file;
 # - its control data names the package, the project's version, the section,
-#   a maintainer, this machine's architecture and dependencies that this
-#   machine's own packages satisfy;
+#   the configured maintainer, this machine's architecture and dependencies
+#   that this machine's own packages satisfy;
+# - the copyright file is in Debian's machine-readable format with the text
+#   of LICENSE, and lintian (where installed) reports no error;
 # - the programs extracted from it run on a redirected answer file;
 # - dpkg installs it into a private root (its own package database, not the
 #   machine's) and removes it again without leaving a file behind.
@@ -33,7 +36,9 @@ fi
 deb=${debs[0]}
 
 # File list: mode, owner and path of every regular file.
-expected_files="-rw-r--r-- root/root ./usr/share/man/man1/zepra-ru.1.gz
+expected_files="-rw-r--r-- root/root ./usr/share/doc/zepra/changelog.gz
+-rw-r--r-- root/root ./usr/share/doc/zepra/copyright
+-rw-r--r-- root/root ./usr/share/man/man1/zepra-ru.1.gz
 -rw-r--r-- root/root ./usr/share/man/man1/zepra.1.gz
 -rwxr-xr-x root/root ./usr/bin/zepra
 -rwxr-xr-x root/root ./usr/bin/zepra-ru"
@@ -51,7 +56,10 @@ architecture=$(dpkg --print-architecture 2>/dev/null || echo unknown)
 [ "$(field Package)" = zepra ] || fail "Package is '$(field Package)'"
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
 [ "$(field Section)" = electronics ] || fail "Section is '$(field Section)'"
+maintainer=$(sed -n 's/^ZEPRA_PACKAGE_MAINTAINER:[A-Z]*=//p' "$build/CMakeCache.txt")
 [[ "$(field Maintainer)" == *"<"*"@"*">" ]] || fail "Maintainer is '$(field Maintainer)'"
+[ "$(field Maintainer)" = "$maintainer" ] ||
+  fail "Maintainer is '$(field Maintainer)', not the configured '$maintainer'"
 [ -n "$(field Description)" ] || fail "no Description"
 cross=0
 if [ "$(field Architecture)" != "$architecture" ]; then
@@ -101,7 +109,34 @@ for page in zepra zepra-ru; do
              2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "extracted $page.1.gz: $warnings"
 done
+copyright=$tmp/extracted/usr/share/doc/zepra/copyright
+[ "$(head -1 "$copyright")" = \
+  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+  fail "copyright: not the machine-readable format"
+grep -qx 'License: Expat' "$copyright" || fail "copyright: no License: Expat"
+# The licence's text after its copyright row, as the format indents it.
+if ! diff <(sed -n '/^Permission is hereby granted/,$p' "$source_root/LICENSE" |
+            sed 's/^$/./; s/^/ /') \
+          <(sed -n '/^ Permission is hereby granted/,$p' "$copyright") >/dev/null; then
+  fail "copyright: the licence text differs from LICENSE"
+fi
+zcat "$tmp/extracted/usr/share/doc/zepra/changelog.gz" | head -1 |
+  grep -qx "zepra ($version) unstable; urgency=medium" || fail "changelog.gz: first row"
 echo "ok   extracted package"
+
+# lintian: no error (its notes on the packager's build flags are left).
+if command -v lintian >/dev/null; then
+  lintian --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1
+  if grep -q '^E: ' "$tmp/lintian.log"; then
+    fail "lintian reports errors"
+    grep '^[EW]: ' "$tmp/lintian.log"
+  else
+    echo "ok   lintian: no error ($(grep -c '^W: ' "$tmp/lintian.log") warnings)"
+    grep '^W: ' "$tmp/lintian.log"
+  fi
+else
+  echo "skip lintian: not installed"
+fi
 
 # Install and remove with a private package database. The dependencies are
 # not in that database (they were checked above against the machine's), nor,
@@ -119,7 +154,7 @@ else
   [ "$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}' zepra)" = \
     "install ok installed" ] || fail "dpkg -i: zepra not installed"
   for file in usr/bin/zepra usr/bin/zepra-ru usr/share/man/man1/zepra.1.gz \
-              usr/share/man/man1/zepra-ru.1.gz; do
+              usr/share/man/man1/zepra-ru.1.gz usr/share/doc/zepra/copyright; do
     [ -f "$root/$file" ] || fail "dpkg -i: no /$file"
   done
   if ! "${dpkg_private[@]}" -r zepra >>"$tmp/dpkg.log" 2>&1; then

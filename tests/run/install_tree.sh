@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# cmake --install of the build: the two programs in PREFIX/bin and their
-# gzipped manual pages in PREFIX/share/man/man1, nothing else; under DESTDIR
-# when it is set. The installed programs run on their own, and the installed
+# cmake --install of the build: the two programs in PREFIX/bin, their
+# gzipped manual pages in PREFIX/share/man/man1 and the licence (copyright)
+# and changelog.gz in PREFIX/share/doc/zepra, nothing else; under DESTDIR
+# when it is set. The man command finds the installed pages through PATH. The installed programs run on their own, and the installed
 # pages carry the project's version and format without warnings.
 # Argument: the folder of the built programs; the build folder is its parent.
 # ZEPRA_EMULATOR, when set, is the command that runs the programs.
@@ -10,6 +11,8 @@ source "$(dirname "$0")/install_common.bash"
 
 expected_files="bin/zepra
 bin/zepra-ru
+share/doc/zepra/changelog.gz
+share/doc/zepra/copyright
 share/man/man1/zepra-ru.1.gz
 share/man/man1/zepra.1.gz"
 
@@ -50,6 +53,17 @@ check_tree() {  # label tree-root
 
 cmake --install "$build" --prefix "$tmp/prefix" >/dev/null || fail "cmake --install --prefix"
 check_tree "install --prefix" "$tmp/prefix"
+
+# As the README says: man finds the pages of a prefix whose bin folder is on
+# PATH, or through MANPATH (a trailing ":" keeps the system's pages).
+for page in zepra zepra-ru; do
+  wanted=$tmp/prefix/share/man/man1/$page.1.gz
+  through_path=$(env -u MANPATH PATH="$tmp/prefix/bin:$PATH" man -w "$page" 2>&1)
+  [ "$through_path" = "$wanted" ] || fail "man -w $page with PREFIX/bin on PATH: $through_path"
+  through_manpath=$(MANPATH="$tmp/prefix/share/man:" man -w "$page" 2>&1)
+  [ "$through_manpath" = "$wanted" ] || fail "man -w $page with MANPATH: $through_manpath"
+done
+echo "ok   man finds the installed pages"
 
 DESTDIR=$tmp/stage cmake --install "$build" --prefix /opt/zepra >/dev/null ||
   fail "cmake --install with DESTDIR"

@@ -91,20 +91,35 @@ std::string referenceFormatSingle(float value) {
   const int point = shown.exponent10;
   const bool lastWithinSevenAfterPoint = count - point <= 7;
   const bool firstWithinSevenBeforePoint = point <= 7;
+  // Built by appending to one string (GCC 12 at -O3 warns, wrongly, of an
+  // overlapping copy in `"." + std::string(...)`).
+  std::string text = sign;
   if (lastWithinSevenAfterPoint && firstWithinSevenBeforePoint) {
-    if (point <= 0) return sign + "." + std::string(static_cast<std::size_t>(-point), '0') + digits;
-    if (point < count) {
-      return sign + digits.substr(0, static_cast<std::size_t>(point)) + "." +
-             digits.substr(static_cast<std::size_t>(point));
+    if (point <= 0) {
+      text += '.';
+      text.append(static_cast<std::size_t>(-point), '0');
+      text += digits;
+    } else if (point < count) {
+      text.append(digits, 0, static_cast<std::size_t>(point));
+      text += '.';
+      text.append(digits, static_cast<std::size_t>(point));
+    } else {
+      text += digits;
+      text.append(static_cast<std::size_t>(point - count), '0');
     }
-    return sign + digits + std::string(static_cast<std::size_t>(point - count), '0');
+    return text;
   }
-  std::string text = sign + digits.substr(0, 1);
-  if (count > 1) text += "." + digits.substr(1);
+  text += digits.front();
+  if (count > 1) {
+    text += '.';
+    text.append(digits, 1);
+  }
   const int exponent = point - 1;
   text += exponent < 0 ? "E-" : "E+";
   const std::string magnitude = std::to_string(exponent < 0 ? -exponent : exponent);
-  return text + (magnitude.size() < 2 ? "0" : "") + magnitude;
+  if (magnitude.size() < 2) text += '0';
+  text += magnitude;
+  return text;
 }
 
 }  // namespace zepra::test

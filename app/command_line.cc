@@ -1,0 +1,56 @@
+#include "app/command_line.h"
+
+#include <cstdio>
+
+namespace zepra {
+namespace {
+
+constexpr std::string_view kVersion = ZEPRA_VERSION;
+
+}  // namespace
+
+CommandLineRequest commandLineRequest(std::span<const char* const> arguments) {
+  if (arguments.size() < 2 || arguments[1] == nullptr) return CommandLineRequest::none;
+  const std::string_view first = arguments[1];
+  if (first == "--help" || first == "-h") return CommandLineRequest::usage;
+  if (first == "--version") return CommandLineRequest::version;
+  return CommandLineRequest::none;
+}
+
+std::string commandLineAnswer(CommandLineRequest request, std::string_view program) {
+  std::string text;
+  switch (request) {
+    case CommandLineRequest::none:
+      break;
+    case CommandLineRequest::version:
+      text.append(program).append(" ").append(kVersion).append("\n");
+      break;
+    case CommandLineRequest::usage:
+      text.append("Usage: ").append(program).append(" [--help | --version]\n");
+      text.append("Designs a multi-layer air-core coil by Wheeler's formula: it asks for the\n"
+                  "inductance in millihenries, the diameter of the wire and the diameter of\n"
+                  "the coil form in millimetres, then prints the finished coil.\n");
+      if (program == "zepra-ru") text.append("This is the Russian edition; its texts are in code page 866.\n");
+      text.append("The answers can come from a pipe, one a line:\n  printf '1\\n0.5\\n20\\n' | ")
+          .append(program)
+          .append("\n\n"
+                  "  -h, --help   show this usage and end\n"
+                  "  --version    show the version and end\n\n"
+                  "Any other argument is ignored. The manual page: man ")
+          .append(program)
+          .append("\n");
+      break;
+  }
+  return text;
+}
+
+std::optional<int> answerCommandLine(int argc, const char* const* argv, std::string_view program) {
+  const CommandLineRequest request =
+      commandLineRequest(std::span<const char* const>(argv, static_cast<std::size_t>(argc)));
+  if (request == CommandLineRequest::none) return std::nullopt;
+  const std::string text = commandLineAnswer(request, program);
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  return written && std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace zepra

@@ -1,0 +1,32 @@
+#pragma once
+// The command line of both programs. The dialogue takes no arguments; the
+// only ones read are a request for the usage or for the version, which is
+// answered on standard output instead of a run. Every other command line is
+// ignored and the run goes on, so that callers that pass arguments keep
+// working.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace zepra {
+
+// What the first argument after the program's name asks for:
+// "--help" or "-h" the usage, "--version" the version, anything else (or no
+// argument) nothing. Arguments after the first are not looked at.
+enum class CommandLineRequest { none, usage, version };
+CommandLineRequest commandLineRequest(std::span<const char* const> arguments);
+
+// The answer to a request, in ASCII with LF line ends: for `usage` a short
+// account of the program named `program` ("zepra" or "zepra-ru") that names
+// its manual page, for `version` the line "<program> <project version>".
+// Empty for `none`.
+std::string commandLineAnswer(CommandLineRequest request, std::string_view program);
+
+// For main: when the command line `argv` (argc entries) is a request, writes
+// its answer to standard output and gives the exit code (0, or 1 when the
+// answer could not be written); otherwise nothing, and the run follows.
+std::optional<int> answerCommandLine(int argc, const char* const* argv, std::string_view program);
+
+}  // namespace zepra

@@ -1,0 +1,94 @@
+// The command line: which arguments are requests, and what is printed for them.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zepra {
+namespace {
+
+struct RequestCase {
+  std::vector<const char*> arguments;  // argv, the program's name first
+  CommandLineRequest expected;
+};
+
+TEST(CommandLineRequestTest, OnlyTheFirstArgumentIsRead) {
+  const RequestCase cases[] = {
+      {{"zepra"}, CommandLineRequest::none},
+      {{}, CommandLineRequest::none},  // argc 0: no name at all
+      {{"zepra", "--help"}, CommandLineRequest::usage},
+      {{"zepra", "-h"}, CommandLineRequest::usage},
+      {{"zepra", "--version"}, CommandLineRequest::version},
+      {{"zepra", "--help", "--version"}, CommandLineRequest::usage},
+      {{"zepra", "--version", "--help"}, CommandLineRequest::version},
+      // Anything else is ignored, as the dialogue always ignored it.
+      {{"zepra", "x", "--help"}, CommandLineRequest::none},
+      {{"zepra", "-help"}, CommandLineRequest::none},
+      {{"zepra", "--HELP"}, CommandLineRequest::none},
+      {{"zepra", "--help="}, CommandLineRequest::none},
+      {{"zepra", "-v"}, CommandLineRequest::none},
+      {{"zepra", "-V"}, CommandLineRequest::none},
+      {{"zepra", "--versio"}, CommandLineRequest::none},
+      {{"zepra", ""}, CommandLineRequest::none},
+      {{"zepra", "-"}, CommandLineRequest::none},
+      {{"zepra", "--"}, CommandLineRequest::none},
+  };
+  for (const RequestCase& c : cases) {
+    std::string shown;
+    for (const char* argument : c.arguments) shown.append("[").append(argument).append("]");
+    EXPECT_EQ(commandLineRequest(c.arguments), c.expected) << shown;
+  }
+}
+
+TEST(CommandLineAnswerTest, VersionIsTheNameAndTheProjectVersion) {
+  EXPECT_EQ(commandLineAnswer(CommandLineRequest::version, "zepra"), "zepra " ZEPRA_VERSION "\n");
+  EXPECT_EQ(commandLineAnswer(CommandLineRequest::version, "zepra-ru"), "zepra-ru " ZEPRA_VERSION "\n");
+}
+
+TEST(CommandLineAnswerTest, UsageOfTheEnglishEdition) {
+  EXPECT_EQ(commandLineAnswer(CommandLineRequest::usage, "zepra"),
+            "Usage: zepra [--help | --version]\n"
+            "Designs a multi-layer air-core coil by Wheeler's formula: it asks for the\n"
+            "inductance in millihenries, the diameter of the wire and the diameter of\n"
+            "the coil form in millimetres, then prints the finished coil.\n"
+            "The answers can come from a pipe, one a line:\n"
+            "  printf '1\\n0.5\\n20\\n' | zepra\n"
+            "\n"
+            "  -h, --help   show this usage and end\n"
+            "  --version    show the version and end\n"
+            "\n"
+            "Any other argument is ignored. The manual page: man zepra\n");
+}
+
+TEST(CommandLineAnswerTest, UsageOfTheRussianEditionNamesItsPageAndCodePage) {
+  const std::string usage = commandLineAnswer(CommandLineRequest::usage, "zepra-ru");
+  EXPECT_EQ(usage.rfind("Usage: zepra-ru [--help | --version]\n", 0), 0U) << usage;
+  EXPECT_NE(usage.find("\nThis is the Russian edition; its texts are in code page 866.\n"),
+            std::string::npos) << usage;
+  EXPECT_NE(usage.find("| zepra-ru\n"), std::string::npos) << usage;
+  const std::string end = "The manual page: man zepra-ru\n";
+  ASSERT_GE(usage.size(), end.size());
+  EXPECT_EQ(usage.substr(usage.size() - end.size()), end);
+}
+
+TEST(CommandLineAnswerTest, UsageFitsAnEightyColumnTerminalInPlainAscii) {
+  for (const char* program : {"zepra", "zepra-ru"}) {
+    const std::string usage = commandLineAnswer(CommandLineRequest::usage, program);
+    std::size_t column = 0;
+    for (const char c : usage) {
+      EXPECT_TRUE(c == '\n' || (c >= ' ' && c <= '~')) << program << ": byte " << static_cast<int>(c);
+      column = c == '\n' ? 0 : column + 1;
+      EXPECT_LE(column, 79U) << program;
+    }
+    EXPECT_EQ(usage.back(), '\n');
+  }
+}
+
+TEST(CommandLineAnswerTest, NoRequestNoText) {
+  EXPECT_EQ(commandLineAnswer(CommandLineRequest::none, "zepra"), "");
+}
+
+}  // namespace
+}  // namespace zepra
