@@ -10,6 +10,7 @@
 #include "console/console_writer.h"
 #include "console/dialogue.h"
 #include "console/display.h"
+#include "os/posix/descriptor.h"
 #include "os/posix/fd_stream.h"
 #include "os/posix/printer.h"
 #include "os/posix/terminal.h"
@@ -57,8 +58,7 @@ int runProgram(const EditionTexts& texts) {
   try {
     return runOnce(texts);
   } catch (const std::bad_alloc&) {
-    constexpr char kReport[] = "\r\nOut of memory\r\n";
-    [[maybe_unused]] const ssize_t n = ::write(STDOUT_FILENO, kReport, sizeof kReport - 1);
+    writeAll(STDOUT_FILENO, "\r\nOut of memory\r\n");
     return 0;
   }
 }
