@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "console/console_writer.h"
+#include "os/posix/descriptor.h"
 #include "os/posix/terminal.h"
 
 namespace zepra {

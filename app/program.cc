@@ -13,6 +13,7 @@
 #include "console/dialogue.h"
 #include "console/display.h"
 #include "console/run_end.h"
+#include "os/posix/descriptor.h"
 #include "os/posix/fd_stream.h"
 #include "os/posix/printer.h"
 #include "os/posix/terminal.h"
@@ -71,8 +72,7 @@ int runProgram(const EditionTexts& texts) {
   try {
     return runOnce(texts);
   } catch (const std::bad_alloc&) {
-    [[maybe_unused]] const ssize_t n =
-        ::write(STDOUT_FILENO, kOutOfMemoryReport.data(), kOutOfMemoryReport.size());
+    writeAll(STDOUT_FILENO, std::string_view(kOutOfMemoryReport.data(), kOutOfMemoryReport.size()));
     return 0;
   }
 }

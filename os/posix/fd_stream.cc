@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "os/posix/descriptor.h"
+
 namespace zepra {
 
 void FdSink::write(std::string_view bytes) {
@@ -12,13 +14,7 @@ void FdSink::write(std::string_view bytes) {
 }
 
 void FdSink::flush() {
-  std::size_t sent = 0;
-  while (sent < buffer_.size()) {
-    const ssize_t n = ::write(fd_, buffer_.data() + sent, buffer_.size() - sent);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    sent += static_cast<std::size_t>(n);
-  }
+  writeAll(fd_, buffer_);
   buffer_.clear();
 }
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "console/run_end.h"
+#include "os/posix/descriptor.h"
 
 namespace zepra {
 
@@ -51,13 +52,7 @@ void PrinterDevice::write(std::string_view bytes) {
     fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0) refuse(errno);
   }
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) refuse(errno);
-    if (n == 0) refuse(EIO);
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+  if (const int failure = writeAll(fd_, bytes); failure != 0) refuse(failure);
 }
 
 }  // namespace zepra

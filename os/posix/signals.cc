@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 
-#include "os/posix/terminal.h"
+#include "os/posix/descriptor.h"
+#include "os/posix/terminal_restore.h"
 
 namespace zepra {
 namespace {
@@ -25,32 +27,14 @@ struct SignalState {
   volatile int inputFd = -1;
   int wakeRead = -1;
   int wakeWrite = -1;
-
-  volatile std::sig_atomic_t modeSaved = 0;
-  int modeFd = -1;
-  termios mode{};
-  volatile std::sig_atomic_t pasteModeOn = 0;
 };
 SignalState gSignals;
 
 struct sigaction gStopAction;
 bool gInstalled = false;
 
-void wake() {
-  const char byte = 0;
-  [[maybe_unused]] const ssize_t n = ::write(gSignals.wakeWrite, &byte, 1);
-}
-
-constexpr char kPasteModeOff[] = "\x1b[?2004l";
-
-void restoreModeFromSignal(bool mayWrite) {
-  if (gSignals.modeSaved == 0) return;
-  if (!inForeground(gSignals.modeFd)) return;
-  if (mayWrite && gSignals.pasteModeOn != 0) {
-    [[maybe_unused]] const ssize_t n = ::write(gSignals.modeFd, kPasteModeOff, sizeof kPasteModeOff - 1);
-  }
-  ::tcsetattr(gSignals.modeFd, TCSANOW, &gSignals.mode);
-}
+// A full pipe already holds a wake-up.
+void wake() { writeAll(gSignals.wakeWrite, std::string_view("", 1)); }
 
 // Ends or stops the process by the signal's default action, which the
 // handler's own mask would otherwise hold back.
@@ -93,19 +77,13 @@ void onInput(int) {
 }
 
 void onEnd(int signal) {
-  // A background process would be stopped by SIGTTOU in tcsetattr; the
-  // terminal then belongs to the shell, which has set its own mode.
-  if (signal != SIGHUP && (gSignals.modeSaved == 0 || inForeground(gSignals.modeFd))) {
-    restoreTerminalFromSignal();
-  }
-  restoreModeFromSignal(signal != SIGHUP);
+  restoreTerminal(signal == SIGHUP ? RestoreCause::hangup : RestoreCause::signal);
   raiseByDefault(signal);
 }
 
 void onStop(int) {
   const int savedErrno = errno;
-  if (gSignals.modeSaved == 0 || inForeground(gSignals.modeFd)) restoreTerminalFromSignal();
-  restoreModeFromSignal(true);
+  restoreTerminal(RestoreCause::signal);
   raiseByDefault(SIGTSTP);
   // Continued: SIGCONT has been counted by its own handler.
   ::sigaction(SIGTSTP, &gStopAction, nullptr);
@@ -115,15 +93,28 @@ void onStop(int) {
 struct Watched {
   int signal;
   void (*handler)(int);  // null: ignored
+  // Left ignored when it was ignored at start, as the shell asks of the
+  // commands it runs under nohup (SIGHUP) or in a background job without
+  // job control (SIGINT, SIGQUIT).
+  bool keepsIgnored;
 };
 constexpr Watched kWatched[] = {
-    {SIGINT, onInterrupt}, {SIGCONT, onContinue}, {SIGTSTP, onStop}, {SIGIO, onInput},
-    {SIGTERM, onEnd},      {SIGQUIT, onEnd},      {SIGHUP, onEnd},   {SIGPIPE, nullptr},
+    {SIGINT, onInterrupt, true}, {SIGCONT, onContinue, false}, {SIGTSTP, onStop, true},
+    {SIGIO, onInput, false},     {SIGTERM, onEnd, true},       {SIGQUIT, onEnd, true},
+    {SIGHUP, onEnd, true},       {SIGPIPE, nullptr, false},
 };
 constexpr std::size_t kWatchedCount = sizeof kWatched / sizeof kWatched[0];
 struct sigaction gPrevious[kWatchedCount];
 
-void install(int signal, void (*handler)(int), struct sigaction* previous) {
+bool ignored(const struct sigaction& action) {
+  return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
+}
+
+void install(const Watched& watched, struct sigaction* previous) {
+  const int signal = watched.signal;
+  ::sigaction(signal, nullptr, previous);
+  if (watched.keepsIgnored && ignored(*previous)) return;
+  void (*const handler)(int) = watched.handler;
   struct sigaction action {};
   if (handler != nullptr) {
     action.sa_handler = handler;
@@ -133,7 +124,7 @@ void install(int signal, void (*handler)(int), struct sigaction* previous) {
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a wait in poll() returns with EINTR
   if (signal == SIGTSTP) gStopAction = action;
-  ::sigaction(signal, &action, previous);
+  ::sigaction(signal, &action, nullptr);
 }
 
 }  // namespace
@@ -148,7 +139,7 @@ SignalWatch::SignalWatch() {
   }
   gSignals.flag = 0;
   for (std::size_t i = 0; i < kWatchedCount; ++i) {
-    install(kWatched[i].signal, kWatched[i].handler, &gPrevious[i]);
+    install(kWatched[i], &gPrevious[i]);
   }
 }
 
@@ -192,38 +183,5 @@ bool SignalWatch::takeContinued() { return takeChange(gSignals.continues, gSigna
 bool SignalWatch::takeInput() { return takeChange(gSignals.inputs, gSignals.inputsSeen); }
 
 void SignalWatch::watchInput(int fd) { gSignals.inputFd = fd; }
-
-bool inForeground(int fd) {
-  // A terminal that is not the controlling one (ENOTTY) has no job control.
-  const pid_t group = ::tcgetpgrp(fd);
-  return group == ::getpgrp() || (group < 0 && errno == ENOTTY);
-}
-
-void setSavedTerminalMode(int fd, const termios* mode, bool pasteModeOn) {
-  static bool registered = false;
-  gSignals.modeSaved = 0;
-  if (mode == nullptr) return;
-  gSignals.modeFd = fd;
-  gSignals.mode = *mode;
-  gSignals.pasteModeOn = pasteModeOn ? 1 : 0;
-  gSignals.modeSaved = 1;
-  if (!registered) {
-    registered = true;
-    std::atexit(restoreSavedTerminalMode);
-  }
-}
-
-void restoreSavedTerminalMode() {
-  if (gSignals.modeSaved == 0) return;
-  if (!inForeground(gSignals.modeFd)) {
-    gSignals.modeSaved = 0;
-    return;
-  }
-  if (gSignals.pasteModeOn != 0) {
-    [[maybe_unused]] const ssize_t n = ::write(gSignals.modeFd, kPasteModeOff, sizeof kPasteModeOff - 1);
-  }
-  gSignals.modeSaved = 0;
-  ::tcsetattr(gSignals.modeFd, TCSAFLUSH, &gSignals.mode);
-}
 
 }  // namespace zepra

@@ -7,7 +7,8 @@
 //   SIGINT            a break (Ctrl+C outside the editor, kill -INT, the
 //                     Linux console's Break key through BRKINT)
 //   SIGTERM, SIGQUIT  restore the terminal, then die by the default action
-//   SIGHUP            the same without writing to the terminal, which is gone
+//   SIGHUP            the same, without ever blocking on a terminal that
+//                     may be gone (RestoreCause::hangup)
 //   SIGTSTP           restore the terminal, then stop by the default action
 //   SIGCONT           counted; the next check sets raw mode and the screen
 //                     mode up again (when the process is in the foreground)
@@ -17,11 +18,13 @@
 //   SIGTTOU, SIGTTIN  left to their default; the mode is changed only after
 //                     tcgetpgrp() says the process is in the foreground
 //
-// "Restore the terminal" is the display's restoreTerminalFromSignal()
-// (scroll region, colours, auto-wrap, cursor shape and visibility, its saved
-// mode) followed by the mode that setSavedTerminalMode() recorded.
-
-#include <termios.h>
+// SIGINT, SIGQUIT, SIGTERM, SIGHUP and SIGTSTP stay ignored when they were
+// ignored at start (nohup, a background job of a shell without job
+// control), as Unix commands leave them.
+//
+// "Restore the terminal" is restoreTerminal() of terminal_restore.h: the
+// scroll region, colours, auto-wrap, cursor shape and visibility, bracketed
+// paste and the terminal mode, as far as they were changed.
 
 #include <csignal>
 
@@ -53,18 +56,5 @@ class SignalWatch {
   // O_ASYNC goes on, clear it after the descriptor is closed.
   void watchInput(int fd);
 };
-
-// Whether the process group is the foreground one of the terminal `fd`, or
-// `fd` is not the controlling terminal, so that tcsetattr() will not stop it
-// with SIGTTOU.
-bool inForeground(int fd);
-
-// The mode to put back on `fd` when the process ends, stops or is killed
-// (a copy kept for the handlers); null forgets it. `pasteModeOn`: bracketed
-// paste is to be switched off too (CSI ?2004l, not after SIGHUP).
-void setSavedTerminalMode(int fd, const termios* mode, bool pasteModeOn);
-// Puts the saved mode back now when the process is in the foreground, and
-// forgets it. Safe to call more than once; also registered with atexit().
-void restoreSavedTerminalMode();
 
 }  // namespace zepra

@@ -1,93 +1,23 @@
 #include "os/posix/terminal.h"
 
-#include <errno.h>
 #include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <clocale>
-#include <csignal>
 #include <cstdlib>
-#include <cstring>
+
+#include "os/posix/terminal_restore.h"
 
 namespace zepra {
 namespace {
 
-constexpr std::string_view kAutoWrapOff = "\x1b[?7l";
-constexpr std::string_view kAutoWrapOn = "\x1b[?7h";
-constexpr std::string_view kGreyOnBlack = "\x1b[0;37;40m";
-constexpr std::string_view kDefaultColours = "\x1b[0m";
-constexpr std::string_view kFullRegion = "\x1b[r";
-constexpr std::string_view kCursorHide = "\x1b[?25l";
-constexpr std::string_view kCursorShow = "\x1b[?25h";
-constexpr std::string_view kIndex = "\x1b"
-                                    "D";
-constexpr std::string_view kDefaultShape = "\x1b[0 q";
-constexpr std::string_view kDefaultShapeLinux = "\x1b[?0c";
-
 constexpr int kMaxDimension = 255;
 constexpr int kMinRows = 2;
-
-void appendNumber(std::string& out, int value) {
-  char digits[12];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, result.ptr);
-}
-
-std::string_view shapeSequence(CursorShape shape, bool linuxConsole) {
-  if (linuxConsole) return shape == CursorShape::underline ? "\x1b[?2c" : "\x1b[?4c";
-  return shape == CursorShape::underline ? "\x1b[3 q" : "\x1b[1 q";
-}
-
-void writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;  // the terminal is gone: nothing more can be shown
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
-// What restoreTerminalFromSignal() needs, prepared outside the handler.
-struct SignalRestore {
-  volatile std::sig_atomic_t armed = 0;
-  int fd = -1;
-  char sequence[64] = {};
-  std::size_t length = 0;
-  termios mode{};
-  volatile std::sig_atomic_t modeChanged = 0;
-};
-SignalRestore gSignalRestore;
-
-void armSignalRestore(int fd, bool linuxConsole, const termios& mode, bool modeChanged) {
-  gSignalRestore.armed = 0;
-  std::string sequence;
-  // ESC 7 / ESC 8 keep the cursor where it stands across CSI r, which homes it.
-  sequence += "\x1b"
-              "7";
-  sequence += kFullRegion;
-  sequence += "\x1b"
-              "8";
-  sequence += kDefaultColours;
-  sequence += kAutoWrapOn;
-  sequence += linuxConsole ? kDefaultShapeLinux : kDefaultShape;
-  sequence += kCursorShow;
-  sequence += "\r\n";
-  std::memcpy(gSignalRestore.sequence, sequence.data(), sequence.size());
-  gSignalRestore.length = sequence.size();
-  gSignalRestore.fd = fd;
-  gSignalRestore.mode = mode;
-  gSignalRestore.modeChanged = modeChanged ? 1 : 0;
-  gSignalRestore.armed = 1;
-}
 
 std::string upperAlnum(std::string_view name) {
   std::string key;
@@ -207,300 +137,74 @@ TerminalSize terminalSize(int fd) {
   return size;
 }
 
-bool sameTerminal(int fdA, int fdB) {
-  struct stat a {};
-  struct stat b {};
-  return ::fstat(fdA, &a) == 0 && ::fstat(fdB, &b) == 0 && S_ISCHR(a.st_mode) && S_ISCHR(b.st_mode) &&
-         a.st_rdev == b.st_rdev;
+namespace {
+
+VtScreen screenFor(int fd, const TerminalSetup& setup) {
+  const TerminalSize size = terminalSize(fd);
+  return VtScreen(size.width, size.rows, setup.linuxConsole,
+                  makeGlyphEncoding(setup.codePage, setup.charset));
 }
+
+}  // namespace
 
 Terminal::Terminal(int fd, bool ownsFd, const TerminalSetup& setup)
     : fd_(fd),
       ownsFd_(ownsFd),
-      size_(terminalSize(fd)),
-      linuxConsole_(setup.linuxConsole),
-      glyphs_(makeGlyphEncoding(setup.codePage, setup.charset)),
-      sharesStandardOutput_(sameTerminal(fd, STDOUT_FILENO)) {
-  hasSavedTermios_ = ::tcgetattr(fd_, &savedTermios_) == 0;
-}
+      sharesStandardOutput_(sameTerminal(fd, STDOUT_FILENO)),
+      screen_(screenFor(fd, setup)) {}
 
 Terminal::~Terminal() { restore(); }
 
-void Terminal::start() {
-  if (started_) return;
-  started_ = true;
-  out_ += kAutoWrapOff;
-  out_ += kGreyOnBlack;
-  // The window's scroll region, set once; it homes the cursor. With two
-  // rows the window is one row, scrolled by clearing it instead.
-  if (size_.rows - 1 > 1) {
-    setRegion(1, size_.rows - 1);
-  } else {
-    out_ += kFullRegion;
-    regionTop_ = 1;
-    regionBottom_ = size_.rows;
-    termRow_ = 1;
-    termColumn_ = 1;
-  }
-  armSignalRestore(fd_, linuxConsole_, savedTermios_, termiosChanged_);
-}
-
-void Terminal::setRegion(int top, int bottom) {
-  if (regionTop_ == top && regionBottom_ == bottom) return;
-  if (top == 1 && bottom == size_.rows) {
-    out_ += kFullRegion;
-  } else {
-    out_ += "\x1b[";
-    appendNumber(out_, top);
-    out_ += ';';
-    appendNumber(out_, bottom);
-    out_ += 'r';
-  }
-  regionTop_ = top;
-  regionBottom_ = bottom;
-  termRow_ = 1;
-  termColumn_ = 1;
-}
-
-void Terminal::hideForDrawing() {
-  if (!termCursorVisible_) return;
-  out_ += kCursorHide;
-  termCursorVisible_ = false;
-}
-
-void Terminal::moveTo(int row, int column) {
-  if (row == termRow_ && column == termColumn_) return;
-  std::string position = "\x1b[";
-  if (row != 1 || column != 1) appendNumber(position, row);
-  if (column != 1) {
-    position += ';';
-    appendNumber(position, column);
-  }
-  position += 'H';
-  if (row == termRow_ && column == 1) {
-    out_ += '\r';
-  } else if (column == 1 && termRow_ > 0 && row > termRow_ && termRow_ < regionBottom_ &&
-             row <= regionBottom_) {
-    // Line feeds that stay above the region's bottom move without
-    // scrolling. The return comes first whether or not the tty maps LF to
-    // CR LF: the mode may be changed behind this display's back.
-    const bool needReturn = termColumn_ != 1;
-    const std::size_t lines = static_cast<std::size_t>(row - termRow_);
-    if (lines + (needReturn ? 1 : 0) <= position.size()) {
-      if (needReturn) out_ += '\r';
-      out_.append(lines, '\n');
-    } else {
-      out_ += position;
-    }
-  } else {
-    out_ += position;
-  }
-  termRow_ = row;
-  termColumn_ = column;
-}
-
-void Terminal::putGlyphs(std::string_view bytes) {
-  for (const char byte : bytes) out_ += glyphs_[static_cast<unsigned char>(byte)].view();
+void Terminal::armRestoreWhenStarted() {
+  if (armed_ || !screen_.started()) return;
+  armed_ = true;
+  armScreenRestore(fd_, screen_.signalRestore());
 }
 
 void Terminal::putCells(int row, int column, std::string_view bytes) {
-  if (row < 1 || row > size_.rows || column < 1 || column > size_.width) return;
-  bytes = bytes.substr(0, static_cast<std::size_t>(size_.width - column + 1));
-  if (bytes.empty()) return;
-  start();
-  // Typing at the visible cursor needs neither a move nor hiding it: the
-  // glyph goes where the cursor stands, and the cursor moves on with it.
-  if (!(termCursorVisible_ && row == termRow_ && column == termColumn_)) hideForDrawing();
-  moveTo(row, column);
-  putGlyphs(bytes);
-  // With auto-wrap off the cursor stops in the last column.
-  termColumn_ = std::min(column + static_cast<int>(bytes.size()), size_.width);
+  screen_.putCells(row, column, bytes);
+  armRestoreWhenStarted();
 }
 
 void Terminal::scrollUp(int top, int bottom) {
-  top = std::max(top, 1);
-  bottom = std::min(bottom, size_.rows);
-  if (top > bottom) return;
-  if (top == bottom) {
-    clearRows(top, bottom);
-    return;
-  }
-  start();
-  hideForDrawing();
-  setRegion(top, bottom);
-  moveTo(bottom, termRow_ == bottom ? termColumn_ : 1);
-  out_ += kIndex;
+  screen_.scrollUp(top, bottom);
+  armRestoreWhenStarted();
 }
 
 void Terminal::clearRows(int top, int bottom) {
-  top = std::max(top, 1);
-  bottom = std::min(bottom, size_.rows);
-  if (top > bottom) return;
-  start();
-  hideForDrawing();
-  // Erasing fills with the current colours, black here, and leaves the
-  // cursor where it is.
-  if (top == 1 && bottom == size_.rows) {
-    out_ += "\x1b[2J";
-  } else if (bottom == size_.rows) {
-    moveTo(top, 1);
-    out_ += "\x1b[J";
-  } else if (top == 1) {
-    moveTo(bottom, size_.width);
-    out_ += "\x1b[1J";
-  } else {
-    for (int row = top; row <= bottom; ++row) {
-      moveTo(row, 1);
-      out_ += "\x1b[2K";
-    }
-  }
+  screen_.clearRows(top, bottom);
+  armRestoreWhenStarted();
 }
 
-void Terminal::placeCursor(int row, int column) {
-  cursorRow_ = std::clamp(row, 1, size_.rows);
-  cursorColumn_ = std::clamp(column, 1, size_.width);
-}
+void Terminal::placeCursor(int row, int column) { screen_.placeCursor(row, column); }
 
-void Terminal::showCursor(CursorShape shape) {
-  cursorVisible_ = true;
-  cursorShape_ = shape;
-}
+void Terminal::showCursor(CursorShape shape) { screen_.showCursor(shape); }
 
-void Terminal::hideCursor() { cursorVisible_ = false; }
+void Terminal::hideCursor() { screen_.hideCursor(); }
 
-void Terminal::bell() { out_ += '\a'; }
+void Terminal::bell() { screen_.bell(); }
 
-void Terminal::plainLineFeed(int& row, int column) {
-  if (row < size_.rows) {
-    ++row;
-    return;
-  }
-  // The last row: the index scrolls the whole screen.
-  moveTo(row, column);
-  out_ += kIndex;
-}
-
-void Terminal::writePlain(std::string_view bytes) {
-  if (bytes.empty()) return;
-  if (!started_) {
-    for (const char byte : bytes) {
-      if (byte == '\r') {
-        out_ += '\r';
-      } else if (byte == '\n') {
-        out_ += kIndex;
-      } else {
-        out_ += glyphs_[static_cast<unsigned char>(byte)].view();
-      }
-    }
-    return;
-  }
-  hideForDrawing();
-  setRegion(1, size_.rows);
-  int row = cursorRow_;
-  int column = cursorColumn_;
-  for (const char byte : bytes) {
-    if (byte == '\r') {
-      column = 1;
-    } else if (byte == '\n') {
-      plainLineFeed(row, column);
-    } else {
-      moveTo(row, column);
-      out_ += glyphs_[static_cast<unsigned char>(byte)].view();
-      termColumn_ = std::min(column + 1, size_.width);
-      if (++column > size_.width) {
-        column = 1;
-        plainLineFeed(row, column);
-      }
-    }
-  }
-  cursorRow_ = row;
-  cursorColumn_ = column;
-}
+void Terminal::writePlain(std::string_view bytes) { screen_.writePlain(bytes); }
 
 void Terminal::flush() {
-  if (started_) {
-    if (cursorVisible_) {
-      if (!shapeSet_ || termShape_ != cursorShape_) {
-        out_ += shapeSequence(cursorShape_, linuxConsole_);
-        shapeSet_ = true;
-        termShape_ = cursorShape_;
-      }
-      moveTo(cursorRow_, cursorColumn_);
-      if (!termCursorVisible_) {
-        out_ += kCursorShow;
-        termCursorVisible_ = true;
-      }
-    } else {
-      hideForDrawing();
-    }
-  }
-  writeBuffer();
-}
-
-void Terminal::writeBuffer() {
-  if (out_.empty()) return;
-  writeAll(fd_, out_);
-  out_.clear();
+  screen_.finishFrame();
+  writeAll(fd_, screen_.take());
 }
 
 void Terminal::restore() {
   if (restored_) return;
   restored_ = true;
-  if (started_) {
-    out_ += kFullRegion;
-    regionTop_ = 1;
-    regionBottom_ = size_.rows;
-    termRow_ = 1;
-    termColumn_ = 1;
-    moveTo(cursorRow_, cursorColumn_);
-    out_ += kDefaultColours;
-    out_ += kAutoWrapOn;
-    if (shapeSet_) out_ += linuxConsole_ ? kDefaultShapeLinux : kDefaultShape;
-    out_ += kCursorShow;
-  }
-  writeBuffer();
-  if (gSignalRestore.fd == fd_) gSignalRestore.armed = 0;
-  if (termiosChanged_) ::tcsetattr(fd_, TCSAFLUSH, &savedTermios_);
+  screen_.end();
+  writeAll(fd_, screen_.take());
+  disarmScreenRestore(fd_);
   if (ownsFd_) ::close(fd_);
 }
 
 void Terminal::resume() {
   if (restored_) return;
-  started_ = false;
-  termRow_ = 0;
-  termColumn_ = 0;
-  regionTop_ = 0;
-  regionBottom_ = 0;
-  shapeSet_ = false;
-  start();
-  // Whatever the cursor's state now, it is hidden until flush() shows it.
-  out_ += kCursorHide;
-  termCursorVisible_ = false;
-}
-
-bool Terminal::setTermios(const termios& mode) {
-  if (!hasSavedTermios_ || restored_) return false;
-  if (::tcsetattr(fd_, TCSADRAIN, &mode) != 0) return false;
-  termiosChanged_ = true;
-  armSignalRestore(fd_, linuxConsole_, savedTermios_, true);
-  return true;
-}
-
-void restoreTerminalFromSignal() {
-  if (gSignalRestore.armed == 0) return;
-  const int savedErrno = errno;
-  gSignalRestore.armed = 0;
-  const char* bytes = gSignalRestore.sequence;
-  std::size_t left = gSignalRestore.length;
-  while (left > 0) {
-    const ssize_t n = ::write(gSignalRestore.fd, bytes, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  if (gSignalRestore.modeChanged != 0) ::tcsetattr(gSignalRestore.fd, TCSAFLUSH, &gSignalRestore.mode);
-  errno = savedErrno;
+  screen_.resume();
+  armed_ = false;
+  armRestoreWhenStarted();
 }
 
 std::unique_ptr<Terminal> openTerminal(CodePage page) {

@@ -1,43 +1,22 @@
 #pragma once
-// The text-mode screen on a real terminal, drawn with ECMA-48 / VT sequences.
-//
-// The terminal stands for the PC screen of its size: every glyph is written
-// light grey on black (SGR 0;37;40) with auto-wrap off, so that writing the
-// bottom-right cell never scrolls; the scroll region is set to rows 1..R-1
-// so that scrolling the text window leaves row R alone. Everything drawn is
-// collected in one buffer and sent with one write() by flush(); cursor moves
-// are computed from the position the terminal's cursor really has, so a run
-// of glyphs on one row costs one cursor move at most. The cursor is hidden
-// while drawing and, when it is to be shown, shown again by flush() at the
-// place and in the shape last asked for.
-//
-// Nothing reaches the terminal before the first drawing operation, so an
-// output that only uses writePlain (a start-up failure) leaves the scroll
-// region, the colours and the cursor as they were.
+// The text-mode screen on a real terminal: the bytes built by a VtScreen,
+// sent with one write() per flush().
 //
 // Geometry is read once, at start-up (TIOCGWINSZ), and never changes: a
-// terminal resized later keeps being drawn with the first size.
+// terminal resized later keeps being drawn with the first size. Once
+// anything is drawn, the screen part of the terminal's restore record
+// (terminal_restore.h) is armed, so that a signal puts the screen back.
 
-#include <termios.h>
-
-#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "console/code_page.h"
 #include "console/display.h"
+#include "os/posix/descriptor.h"
+#include "os/vt/vt_screen.h"
 
 namespace zepra {
-
-// The bytes that show one glyph on the terminal: 1 to 4, never a control.
-struct GlyphBytes {
-  std::array<char, 4> bytes{};
-  unsigned char size = 0;
-
-  std::string_view view() const { return {bytes.data(), size}; }
-};
-using GlyphEncoding = std::array<GlyphBytes, 256>;
 
 // How each byte of `page` is sent to a terminal whose character set is
 // `charset` (a name as nl_langinfo(CODESET) gives it). For UTF-8 it is the
@@ -83,127 +62,66 @@ struct TerminalSize {
 // fails, or gives 0) counts as 80 x 25.
 TerminalSize terminalSize(int fd);
 
-// Whether two descriptors are the same terminal device (same st_rdev).
-bool sameTerminal(int fdA, int fdB);
-
 class Terminal final : public Display {
  public:
-  // Draws on the terminal `fd`; closes it at the end when `ownsFd`. The
-  // terminal mode found now is kept for restore().
+  // Draws on the terminal `fd`; closes it at the end when `ownsFd`.
   Terminal(int fd, bool ownsFd, const TerminalSetup& setup);
   ~Terminal() override;  // restore()
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  int width() const override { return size_.width; }
-  int rows() const override { return size_.rows; }
+  int width() const override { return screen_.width(); }
+  int rows() const override { return screen_.rows(); }
 
+  // Display, as VtScreen builds it; nothing is sent before flush().
   void putCells(int row, int column, std::string_view bytes) override;
-  // Scrolling the text window (rows 1..rows-1) is one index (ESC D) at the
-  // bottom of the scroll region; other ranges set their own region first.
   void scrollUp(int top, int bottom) override;
   void clearRows(int top, int bottom) override;
-
-  // The cursor calls take effect at the next flush().
   void placeCursor(int row, int column) override;
-  // Blinking underline (DECSCUSR 3) for underline, blinking block (1) for
-  // halfBlock, which no terminal draws: the block is the nearest shape
-  // that is larger than the underline, and the PC's text cursor always
-  // blinks. On the Linux console: CSI ?2c (underline) and CSI ?4c (lower
-  // half), its own hardware cursor, which blinks too.
   void showCursor(CursorShape shape) override;
   void hideCursor() override;
-
   void bell() override;
-
-  // Teletype output as the PC's BIOS does it: from the visible cursor, with
-  // the scroll region set to the whole screen, 0D to column 1, 0A one row
-  // down (scrolling the whole screen at its last row), a wrap to the next
-  // row right after the last column. Before anything was drawn the position
-  // is unknown and the bytes go out as they are (0A as an index, glyphs
-  // encoded), which is what a start-up failure needs.
   void writePlain(std::string_view bytes) override;
 
-  // Sends the buffer with one write().
+  // Sends what was drawn and the cursor as asked for, with one write().
   void flush() override;
 
   // The end of the program: sends what is buffered, then shows the cursor
   // in the terminal's default shape (when a shape was set) at the visible
   // cursor position (the caller places it where the next output goes: for
-  // the end of a run, column 1 of the row below the last printed row),
-  // resets the scroll region, the colours and auto-wrap, and puts back the
-  // terminal mode when setTermios() changed it. Safe to call more than
-  // once; only the first call acts. Nothing is sent when nothing was drawn.
+  // the end of a run, column 1 of the row below the last printed row), and
+  // resets the scroll region, the colours and auto-wrap (VtScreen::end()).
+  // Safe to call more than once; only the first call acts. Nothing is sent
+  // when nothing was drawn. The terminal mode is the keyboard's to put back.
   void restore();
 
   // After the terminal was handed to someone else (the process was stopped
-  // and continued, after restoreTerminalFromSignal()): forgets what the
+  // and continued, after a restore from a signal): forgets what the
   // terminal shows and sets up the screen mode, the colours and the scroll
   // region again; flush() then shows the cursor as last asked for. The
   // cells are not redrawn.
   void resume();
 
   int fd() const { return fd_; }
-  // The terminal mode found at start-up; valid when hasSavedTermios().
-  const termios& savedTermios() const { return savedTermios_; }
-  bool hasSavedTermios() const { return hasSavedTermios_; }
-  // Changes the terminal mode (tcsetattr, TCSADRAIN); restore() and
-  // restoreTerminalFromSignal() put the saved mode back afterwards.
-  bool setTermios(const termios& mode);
 
   // Whether standard output is this same terminal: then all output to it
   // must go through this display so that bytes never interleave.
   bool sharesStandardOutput() const { return sharesStandardOutput_; }
 
  private:
-  void start();
-  void hideForDrawing();
-  void moveTo(int row, int column);
-  void setRegion(int top, int bottom);
-  void putGlyphs(std::string_view bytes);
-  void plainLineFeed(int& row, int column);
-  void writeBuffer();
+  // Arms the signal restore once the screen mode has been set.
+  void armRestoreWhenStarted();
 
   int fd_;
   bool ownsFd_;
-  TerminalSize size_;
-  bool linuxConsole_;
-  GlyphEncoding glyphs_;
   bool sharesStandardOutput_;
-  termios savedTermios_{};
-  bool hasSavedTermios_ = false;
-  bool termiosChanged_ = false;
-
-  std::string out_;
-  bool started_ = false;
+  VtScreen screen_;
+  bool armed_ = false;
   bool restored_ = false;
-
-  // What the terminal shows now, as far as the bytes sent make it; a
-  // position of 0 is unknown.
-  int termRow_ = 0;
-  int termColumn_ = 0;
-  int regionTop_ = 0;
-  int regionBottom_ = 0;
-  bool termCursorVisible_ = true;
-  bool shapeSet_ = false;
-  CursorShape termShape_ = CursorShape::underline;
-
-  // The visible cursor as asked for.
-  int cursorRow_ = 1;
-  int cursorColumn_ = 1;
-  bool cursorVisible_ = true;
-  CursorShape cursorShape_ = CursorShape::underline;
 };
 
 // The controlling terminal: standard output when it is a terminal, else
 // /dev/tty; null when there is none.
 std::unique_ptr<Terminal> openTerminal(CodePage page);
-
-// For signal handlers (async-signal-safe: write() and tcsetattr() only):
-// resets the scroll region, colours, auto-wrap and cursor of the terminal
-// that is drawing, keeping the cursor where it stands, moves to the start
-// of the next row, and puts back its saved mode if it was changed. Does
-// nothing when no terminal has drawn anything or restore() has run.
-void restoreTerminalFromSignal();
 
 }  // namespace zepra

@@ -9,21 +9,14 @@
 #include <span>
 #include <string_view>
 
+#include "os/posix/descriptor.h"
 #include "os/posix/terminal.h"
+#include "os/posix/terminal_restore.h"
 
 namespace zepra {
 namespace {
 
 constexpr std::string_view kPasteModeOn = "\x1b[?2004h";
-
-void writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
 
 termios rawMode(const termios& found) {
   termios raw = found;
@@ -38,11 +31,9 @@ termios rawMode(const termios& found) {
 // A descriptor of the terminal of our own, opened by its name, so that
 // O_ASYNC and O_NONBLOCK touch no description that the shell shares.
 int openAsyncDescriptor(int fd, SignalWatch& signals) {
-  char name[256];
-  if (::ttyname_r(fd, name, sizeof name) != 0) return -1;
-  const int own = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  const int own = openOwnTerminal(fd, O_RDWR | O_NONBLOCK);
   if (own < 0) return -1;
-  if (!sameTerminal(fd, own) || ::fcntl(own, F_SETOWN, ::getpid()) != 0) {
+  if (::fcntl(own, F_SETOWN, ::getpid()) != 0) {
     ::close(own);
     return -1;
   }
@@ -54,6 +45,13 @@ int openAsyncDescriptor(int fd, SignalWatch& signals) {
     return -1;
   }
   return own;
+}
+
+// Raw mode is set: the found mode is armed for every ending, and bracketed
+// paste goes on.
+void enterPasteMode(int out, const termios& found) {
+  armModeRestore(out, found, true);
+  writeAll(out, kPasteModeOn);
 }
 
 }  // namespace
@@ -96,7 +94,7 @@ TerminalKeys::TerminalKeys(int fd, Terminal* display, SignalWatch& signals,
 }
 
 TerminalKeys::~TerminalKeys() {
-  if (rawSet_) restoreSavedTerminalMode();
+  if (rawSet_) restoreTerminalMode();
   if (asyncFd_ >= 0) {
     ::fcntl(asyncFd_, F_SETFL, ::fcntl(asyncFd_, F_GETFL) & ~O_ASYNC);
     ::close(asyncFd_);
@@ -109,15 +107,9 @@ void TerminalKeys::applyMode() {
   termios mode = raw_;
   if (keyWait_) mode.c_lflag &= ~static_cast<tcflag_t>(ISIG);
   if (!rawSet_) {
-    // The display learns of the change, so that its own restore puts the
-    // found mode back as well.
-    const bool viaDisplay = display_ != nullptr && sameTerminal(display_->fd(), fd_) &&
-                            display_->setTermios(mode);
-    if (!viaDisplay && ::tcsetattr(fd_, TCSADRAIN, &mode) != 0) return;
+    if (::tcsetattr(fd_, TCSADRAIN, &mode) != 0) return;
     rawSet_ = true;
-    const int out = asyncFd_ >= 0 ? asyncFd_ : fd_;
-    setSavedTerminalMode(out, &saved_, true);
-    writeAll(out, kPasteModeOn);
+    enterPasteMode(asyncFd_ >= 0 ? asyncFd_ : fd_, saved_);
     return;
   }
   ::tcsetattr(fd_, TCSANOW, &mode);
@@ -129,9 +121,7 @@ void TerminalKeys::resumeTerminal() {
     termios mode = raw_;
     if (keyWait_) mode.c_lflag &= ~static_cast<tcflag_t>(ISIG);
     ::tcsetattr(fd_, TCSANOW, &mode);
-    const int out = asyncFd_ >= 0 ? asyncFd_ : fd_;
-    setSavedTerminalMode(out, &saved_, true);
-    writeAll(out, kPasteModeOn);
+    enterPasteMode(asyncFd_ >= 0 ? asyncFd_ : fd_, saved_);
   } else {
     applyMode();
   }

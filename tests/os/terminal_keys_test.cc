@@ -16,6 +16,7 @@
 
 #include "console/keyboard_watch.h"
 #include "os/posix/signals.h"
+#include "os/posix/terminal_restore.h"
 #include "tests/support/stream_console.h"
 
 namespace zepra {
@@ -91,7 +92,7 @@ TEST_F(PtyKeys, RawModeWhileReadingAndTheFoundModeAfter) {
   EXPECT_TRUE(sameMode(after, found_));
   EXPECT_EQ(shown(), "\x1b[?2004h\x1b[?2004l");
   // The exit-time restore has nothing left to do.
-  restoreSavedTerminalMode();
+  restoreTerminalMode();
 }
 
 TEST_F(PtyKeys, KeysArriveDecodedAndIsigIsOffOnlyInTheWait) {

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Signals from outside while an answer is typed: SIGTERM, SIGQUIT and SIGHUP
-# end the program with the terminal mode as it was found (and, but for
-# SIGHUP, the scroll region and the cursor put back); SIGTSTP stops it with
+# end the program with the terminal mode as it was found and the scroll
+# region and the cursor put back (hangup_restore.sh checks SIGHUP's other
+# modes); SIGTSTP stops it with
 # the terminal restored, and `fg` continues it with the screen mode set up
 # again.
 . "$(dirname "$0")/lib.sh" "$1"
@@ -55,6 +56,7 @@ start_shell
 start_program
 kill -HUP "$(cat "$WORK/pid")"
 expect_mode_as_found SIGHUP
+[ "$(region)" = "0 24 1" ] || fail "after SIGHUP the screen mode is $(region)"
 
 # Stop and continue.
 start_shell

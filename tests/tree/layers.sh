@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The layers' include arrows: app -> os -> console -> calc, never back up.
-# calc/ and console/ hold no system call, so no operating-system header;
-# only os/ and app/ may include one.
+# calc/, console/ and os/vt/ (the terminal bytes shared by the platforms)
+# hold no system call, so no operating-system header; only the platforms'
+# folders of os/ and app/ may include one.
 set -uo pipefail
 root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 cd "$root" || exit 1
@@ -23,7 +24,9 @@ forbid() {
 
 forbid calc "$system_headers" "an operating-system header"
 forbid console "$system_headers" "an operating-system header"
+forbid os/vt "$system_headers" "an operating-system header"
 forbid calc 'console/.*|os/.*|app/.*' "a higher layer"
 forbid console 'os/.*|app/.*' "a higher layer"
 forbid os 'app/.*' "a higher layer"
+forbid os/vt 'os/posix/.*' "a platform's adapter"
 exit $failed

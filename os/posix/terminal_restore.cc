@@ -1,0 +1,130 @@
+#include "os/posix/terminal_restore.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "os/posix/descriptor.h"
+
+namespace zepra {
+namespace {
+
+constexpr std::string_view kPasteModeOff = "\x1b[?2004l";
+// How long a hang-up's write waits for room on a full terminal.
+constexpr int kHangupWaitMs = 100;
+
+// Everything the restore needs, prepared outside the handlers. A part is
+// filled while it is disarmed, then armed.
+struct RestoreRecord {
+  volatile std::sig_atomic_t screenArmed = 0;
+  int screenFd = -1;
+  char screen[kScreenRestoreMax] = {};
+  std::size_t screenLength = 0;
+
+  volatile std::sig_atomic_t modeArmed = 0;
+  int modeFd = -1;
+  termios mode{};
+  bool pasteModeOn = false;
+
+  // Our own non-blocking descriptor of the last armed part's terminal, for
+  // a hang-up; -1 when none could be opened.
+  int quietFd = -1;
+};
+RestoreRecord gRecord;
+
+// Keeps gRecord.quietFd a descriptor of the terminal `fd`.
+void prepareQuietFd(int fd) {
+  if (gRecord.quietFd >= 0 && sameTerminal(gRecord.quietFd, fd)) return;
+  if (gRecord.quietFd >= 0) ::close(gRecord.quietFd);
+  gRecord.quietFd = openOwnTerminal(fd, O_WRONLY | O_NONBLOCK);
+}
+
+void closeQuietFdWhenIdle() {
+  if (gRecord.screenArmed != 0 || gRecord.modeArmed != 0 || gRecord.quietFd < 0) return;
+  ::close(gRecord.quietFd);
+  gRecord.quietFd = -1;
+}
+
+void send(int fd, std::string_view bytes, RestoreCause cause) {
+  if (cause != RestoreCause::hangup) {
+    writeAll(fd, bytes);
+  } else if (gRecord.quietFd >= 0 && sameTerminal(gRecord.quietFd, fd)) {
+    writeAll(gRecord.quietFd, bytes, kHangupWaitMs);
+  }
+}
+
+void restoreMode(RestoreCause cause) {
+  if (gRecord.modeArmed == 0) return;
+  gRecord.modeArmed = 0;
+  if (!inForeground(gRecord.modeFd)) {
+    // Not ours now; a handler leaves the record for a continue in the
+    // foreground, which arms it again anyway.
+    if (cause == RestoreCause::normal) return;
+    gRecord.modeArmed = 1;
+    return;
+  }
+  if (gRecord.pasteModeOn) send(gRecord.modeFd, kPasteModeOff, cause);
+  ::tcsetattr(gRecord.modeFd, cause == RestoreCause::hangup ? TCSANOW : TCSAFLUSH, &gRecord.mode);
+}
+
+void restoreAtExit() { restoreTerminal(RestoreCause::normal); }
+
+void registerAtExit() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  std::atexit(restoreAtExit);
+}
+
+}  // namespace
+
+void armScreenRestore(int fd, std::string_view bytes) {
+  gRecord.screenArmed = 0;
+  const std::size_t length = std::min(bytes.size(), kScreenRestoreMax);
+  std::memcpy(gRecord.screen, bytes.data(), length);
+  gRecord.screenLength = length;
+  gRecord.screenFd = fd;
+  prepareQuietFd(fd);
+  gRecord.screenArmed = 1;
+}
+
+void disarmScreenRestore(int fd) {
+  if (gRecord.screenFd != fd) return;
+  gRecord.screenArmed = 0;
+  closeQuietFdWhenIdle();
+}
+
+void armModeRestore(int fd, const termios& found, bool pasteModeOn) {
+  gRecord.modeArmed = 0;
+  gRecord.modeFd = fd;
+  gRecord.mode = found;
+  gRecord.pasteModeOn = pasteModeOn;
+  prepareQuietFd(fd);
+  gRecord.modeArmed = 1;
+  registerAtExit();
+}
+
+void restoreTerminal(RestoreCause cause) {
+  const int savedErrno = errno;
+  if (gRecord.screenArmed != 0 && (gRecord.modeArmed == 0 || inForeground(gRecord.modeFd))) {
+    gRecord.screenArmed = 0;
+    send(gRecord.screenFd, {gRecord.screen, gRecord.screenLength}, cause);
+  }
+  restoreMode(cause);
+  if (cause == RestoreCause::normal) closeQuietFdWhenIdle();
+  errno = savedErrno;
+}
+
+void restoreTerminalMode() {
+  const int savedErrno = errno;
+  restoreMode(RestoreCause::normal);
+  closeQuietFdWhenIdle();
+  errno = savedErrno;
+}
+
+}  // namespace zepra

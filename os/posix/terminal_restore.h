@@ -1,0 +1,57 @@
+#pragma once
+// What the program changed on its terminal, kept in one record, and the one
+// routine that puts it back on every way out: the normal end, a failure
+// that unwinds, the signals that end or stop the process (SIGTERM, SIGQUIT,
+// SIGHUP, SIGTSTP) and exit().
+//
+// Two owners fill the record: the display arms the screen part (the bytes
+// that reset the scroll region, colours, auto-wrap and cursor from wherever
+// drawing stopped) once it has changed the screen mode; the keyboard arms
+// the mode part (the terminal mode it found, and bracketed paste to switch
+// off) once it has set raw mode. Each part is put back at most once per
+// arming.
+//
+// The terminal is only touched while the process is in its foreground (the
+// mode part's terminal, when there is one): a background process would be
+// stopped by SIGTTOU, and the terminal then belongs to the shell, which has
+// set its own mode.
+
+#include <termios.h>
+
+#include <string_view>
+
+namespace zepra {
+
+enum class RestoreCause {
+  normal,  // blocking writes; TCSAFLUSH drops the keys typed ahead
+  signal,  // the same, from a handler
+  hangup,  // SIGHUP: best effort without ever blocking, since the terminal
+           // may be gone or stuck: the writes go through a non-blocking
+           // descriptor of our own and wait a little for room at most,
+           // and the mode is set at once (TCSANOW)
+};
+
+// The screen part's bytes are at most this long.
+inline constexpr std::size_t kScreenRestoreMax = 64;
+
+// Arms the screen part: `bytes` (cut to kScreenRestoreMax) are to be written
+// to `fd`.
+void armScreenRestore(int fd, std::string_view bytes);
+// Forgets the screen part when it is armed for `fd` (the display has put
+// the screen back itself).
+void disarmScreenRestore(int fd);
+
+// Arms the mode part: `found` is to be set on `fd` again, after CSI ?2004l
+// when `pasteModeOn`. The first call registers restoreTerminal(normal) with
+// atexit().
+void armModeRestore(int fd, const termios& found, bool pasteModeOn);
+
+// Puts back everything armed, the screen first, then the mode, and forgets
+// it. Out of the foreground the screen and the mode are left alone (and,
+// for the normal ending, forgotten). Async-signal-safe; errno is kept.
+void restoreTerminal(RestoreCause cause);
+// The keyboard's own end: the mode part alone, as restoreTerminal(normal)
+// puts it back; the screen part stays for its owner.
+void restoreTerminalMode();
+
+}  // namespace zepra

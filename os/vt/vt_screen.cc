@@ -1,0 +1,295 @@
+#include "os/vt/vt_screen.h"
+
+#include <algorithm>
+#include <charconv>
+#include <utility>
+
+namespace zepra {
+namespace {
+
+constexpr std::string_view kAutoWrapOff = "\x1b[?7l";
+constexpr std::string_view kAutoWrapOn = "\x1b[?7h";
+constexpr std::string_view kGreyOnBlack = "\x1b[0;37;40m";
+constexpr std::string_view kDefaultColours = "\x1b[0m";
+constexpr std::string_view kFullRegion = "\x1b[r";
+constexpr std::string_view kCursorHide = "\x1b[?25l";
+constexpr std::string_view kCursorShow = "\x1b[?25h";
+constexpr std::string_view kIndex = "\x1b"
+                                    "D";
+constexpr std::string_view kSaveCursor = "\x1b"
+                                         "7";
+constexpr std::string_view kRestoreCursor = "\x1b"
+                                            "8";
+constexpr std::string_view kDefaultShape = "\x1b[0 q";
+constexpr std::string_view kDefaultShapeLinux = "\x1b[?0c";
+
+void appendNumber(std::string& out, int value) {
+  char digits[12];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, result.ptr);
+}
+
+std::string_view shapeSequence(CursorShape shape, bool linuxConsole) {
+  if (linuxConsole) return shape == CursorShape::underline ? "\x1b[?2c" : "\x1b[?4c";
+  return shape == CursorShape::underline ? "\x1b[3 q" : "\x1b[1 q";
+}
+
+}  // namespace
+
+VtScreen::VtScreen(int width, int rows, bool linuxConsole, const GlyphEncoding& glyphs)
+    : width_(width), rows_(rows), linuxConsole_(linuxConsole), glyphs_(glyphs) {}
+
+void VtScreen::start() {
+  if (started_) return;
+  started_ = true;
+  out_ += kAutoWrapOff;
+  out_ += kGreyOnBlack;
+  // The window's scroll region, set once; it homes the cursor. With two
+  // rows the window is one row, scrolled by clearing it instead.
+  if (rows_ - 1 > 1) {
+    setRegion(1, rows_ - 1);
+  } else {
+    out_ += kFullRegion;
+    regionTop_ = 1;
+    regionBottom_ = rows_;
+    termRow_ = 1;
+    termColumn_ = 1;
+  }
+}
+
+void VtScreen::setRegion(int top, int bottom) {
+  if (regionTop_ == top && regionBottom_ == bottom) return;
+  if (top == 1 && bottom == rows_) {
+    out_ += kFullRegion;
+  } else {
+    out_ += "\x1b[";
+    appendNumber(out_, top);
+    out_ += ';';
+    appendNumber(out_, bottom);
+    out_ += 'r';
+  }
+  regionTop_ = top;
+  regionBottom_ = bottom;
+  termRow_ = 1;
+  termColumn_ = 1;
+}
+
+void VtScreen::hideForDrawing() {
+  if (!termCursorVisible_) return;
+  out_ += kCursorHide;
+  termCursorVisible_ = false;
+}
+
+void VtScreen::moveTo(int row, int column) {
+  if (row == termRow_ && column == termColumn_) return;
+  std::string position = "\x1b[";
+  if (row != 1 || column != 1) appendNumber(position, row);
+  if (column != 1) {
+    position += ';';
+    appendNumber(position, column);
+  }
+  position += 'H';
+  if (row == termRow_ && column == 1) {
+    out_ += '\r';
+  } else if (column == 1 && termRow_ > 0 && row > termRow_ && termRow_ < regionBottom_ &&
+             row <= regionBottom_) {
+    // Line feeds that stay above the region's bottom move without
+    // scrolling. The return comes first whether or not the tty maps LF to
+    // CR LF: the mode may be changed behind this display's back.
+    const bool needReturn = termColumn_ != 1;
+    const std::size_t lines = static_cast<std::size_t>(row - termRow_);
+    if (lines + (needReturn ? 1 : 0) <= position.size()) {
+      if (needReturn) out_ += '\r';
+      out_.append(lines, '\n');
+    } else {
+      out_ += position;
+    }
+  } else {
+    out_ += position;
+  }
+  termRow_ = row;
+  termColumn_ = column;
+}
+
+void VtScreen::putGlyphs(std::string_view bytes) {
+  for (const char byte : bytes) out_ += glyphs_[static_cast<unsigned char>(byte)].view();
+}
+
+void VtScreen::putCells(int row, int column, std::string_view bytes) {
+  if (row < 1 || row > rows_ || column < 1 || column > width_) return;
+  bytes = bytes.substr(0, static_cast<std::size_t>(width_ - column + 1));
+  if (bytes.empty()) return;
+  start();
+  // Typing at the visible cursor needs neither a move nor hiding it: the
+  // glyph goes where the cursor stands, and the cursor moves on with it.
+  if (!(termCursorVisible_ && row == termRow_ && column == termColumn_)) hideForDrawing();
+  moveTo(row, column);
+  putGlyphs(bytes);
+  // With auto-wrap off the cursor stops in the last column.
+  termColumn_ = std::min(column + static_cast<int>(bytes.size()), width_);
+}
+
+void VtScreen::scrollUp(int top, int bottom) {
+  top = std::max(top, 1);
+  bottom = std::min(bottom, rows_);
+  if (top > bottom) return;
+  if (top == bottom) {
+    clearRows(top, bottom);
+    return;
+  }
+  start();
+  hideForDrawing();
+  setRegion(top, bottom);
+  moveTo(bottom, termRow_ == bottom ? termColumn_ : 1);
+  out_ += kIndex;
+}
+
+void VtScreen::clearRows(int top, int bottom) {
+  top = std::max(top, 1);
+  bottom = std::min(bottom, rows_);
+  if (top > bottom) return;
+  start();
+  hideForDrawing();
+  // Erasing fills with the current colours, black here, and leaves the
+  // cursor where it is.
+  if (top == 1 && bottom == rows_) {
+    out_ += "\x1b[2J";
+  } else if (bottom == rows_) {
+    moveTo(top, 1);
+    out_ += "\x1b[J";
+  } else if (top == 1) {
+    moveTo(bottom, width_);
+    out_ += "\x1b[1J";
+  } else {
+    for (int row = top; row <= bottom; ++row) {
+      moveTo(row, 1);
+      out_ += "\x1b[2K";
+    }
+  }
+}
+
+void VtScreen::placeCursor(int row, int column) {
+  cursorRow_ = std::clamp(row, 1, rows_);
+  cursorColumn_ = std::clamp(column, 1, width_);
+}
+
+void VtScreen::showCursor(CursorShape shape) {
+  cursorVisible_ = true;
+  cursorShape_ = shape;
+}
+
+void VtScreen::hideCursor() { cursorVisible_ = false; }
+
+void VtScreen::bell() { out_ += '\a'; }
+
+void VtScreen::plainLineFeed(int& row, int column) {
+  if (row < rows_) {
+    ++row;
+    return;
+  }
+  // The last row: the index scrolls the whole screen.
+  moveTo(row, column);
+  out_ += kIndex;
+}
+
+void VtScreen::writePlain(std::string_view bytes) {
+  if (bytes.empty()) return;
+  if (!started_) {
+    for (const char byte : bytes) {
+      if (byte == '\r') {
+        out_ += '\r';
+      } else if (byte == '\n') {
+        out_ += kIndex;
+      } else {
+        out_ += glyphs_[static_cast<unsigned char>(byte)].view();
+      }
+    }
+    return;
+  }
+  hideForDrawing();
+  setRegion(1, rows_);
+  int row = cursorRow_;
+  int column = cursorColumn_;
+  for (const char byte : bytes) {
+    if (byte == '\r') {
+      column = 1;
+    } else if (byte == '\n') {
+      plainLineFeed(row, column);
+    } else {
+      moveTo(row, column);
+      out_ += glyphs_[static_cast<unsigned char>(byte)].view();
+      termColumn_ = std::min(column + 1, width_);
+      if (++column > width_) {
+        column = 1;
+        plainLineFeed(row, column);
+      }
+    }
+  }
+  cursorRow_ = row;
+  cursorColumn_ = column;
+}
+
+void VtScreen::finishFrame() {
+  if (!started_) return;
+  if (cursorVisible_) {
+    if (!shapeSet_ || termShape_ != cursorShape_) {
+      out_ += shapeSequence(cursorShape_, linuxConsole_);
+      shapeSet_ = true;
+      termShape_ = cursorShape_;
+    }
+    moveTo(cursorRow_, cursorColumn_);
+    if (!termCursorVisible_) {
+      out_ += kCursorShow;
+      termCursorVisible_ = true;
+    }
+  } else {
+    hideForDrawing();
+  }
+}
+
+void VtScreen::end() {
+  if (!started_) return;
+  out_ += kFullRegion;
+  regionTop_ = 1;
+  regionBottom_ = rows_;
+  termRow_ = 1;
+  termColumn_ = 1;
+  moveTo(cursorRow_, cursorColumn_);
+  out_ += kDefaultColours;
+  out_ += kAutoWrapOn;
+  if (shapeSet_) out_ += linuxConsole_ ? kDefaultShapeLinux : kDefaultShape;
+  out_ += kCursorShow;
+  termCursorVisible_ = true;
+  started_ = false;
+}
+
+void VtScreen::resume() {
+  started_ = false;
+  termRow_ = 0;
+  termColumn_ = 0;
+  regionTop_ = 0;
+  regionBottom_ = 0;
+  shapeSet_ = false;
+  start();
+  // Whatever the cursor's state now, it is hidden until finishFrame() shows it.
+  out_ += kCursorHide;
+  termCursorVisible_ = false;
+}
+
+std::string VtScreen::take() { return std::exchange(out_, std::string()); }
+
+std::string VtScreen::signalRestore() const {
+  std::string sequence;
+  // ESC 7 / ESC 8 keep the cursor where it stands across CSI r, which homes it.
+  sequence += kSaveCursor;
+  sequence += kFullRegion;
+  sequence += kRestoreCursor;
+  sequence += kDefaultColours;
+  sequence += kAutoWrapOn;
+  sequence += linuxConsole_ ? kDefaultShapeLinux : kDefaultShape;
+  sequence += kCursorShow;
+  sequence += "\r\n";
+  return sequence;
+}
+
+}  // namespace zepra

@@ -1,0 +1,129 @@
+#pragma once
+// The bytes that draw the text-mode screen on a VT / ECMA-48 terminal, built
+// in memory: no descriptor, no system call. Whoever owns the terminal (a
+// POSIX tty, a console in virtual-terminal mode) sends what take() hands out.
+//
+// The terminal stands for the PC screen of its size: every glyph is written
+// light grey on black (SGR 0;37;40) with auto-wrap off, so that writing the
+// bottom-right cell never scrolls; the scroll region is set to rows 1..R-1
+// so that scrolling the text window leaves row R alone. Cursor moves are
+// computed from the position the terminal's cursor really has after the
+// bytes built so far, so a run of glyphs on one row costs one cursor move at
+// most. The cursor is hidden while drawing and, when it is to be shown,
+// shown again by finishFrame() at the place and in the shape last asked for.
+//
+// Nothing is built before the first drawing operation, so an output that
+// only uses writePlain (a start-up failure) leaves the scroll region, the
+// colours and the cursor as they were.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "console/display.h"
+
+namespace zepra {
+
+// The bytes that show one glyph on the terminal: 1 to 4, never a control.
+struct GlyphBytes {
+  std::array<char, 4> bytes{};
+  unsigned char size = 0;
+
+  std::string_view view() const { return {bytes.data(), size}; }
+};
+using GlyphEncoding = std::array<GlyphBytes, 256>;
+
+class VtScreen {
+ public:
+  // A screen of `width` x `rows` cells (1 to 255 each, at least 2 rows),
+  // each cell's byte sent as `glyphs` says. `linuxConsole`: the cursor
+  // shapes are the Linux console's CSI ? n c instead of DECSCUSR.
+  VtScreen(int width, int rows, bool linuxConsole, const GlyphEncoding& glyphs);
+
+  int width() const { return width_; }
+  int rows() const { return rows_; }
+  // Whether anything was drawn since construction or the last resume():
+  // the screen mode is then set.
+  bool started() const { return started_; }
+
+  // The operations of Display, with the same contracts.
+  void putCells(int row, int column, std::string_view bytes);
+  // Scrolling the text window (rows 1..rows-1) is one index (ESC D) at the
+  // bottom of the scroll region; other ranges set their own region first.
+  void scrollUp(int top, int bottom);
+  void clearRows(int top, int bottom);
+  // The cursor calls take effect at the next finishFrame().
+  void placeCursor(int row, int column);
+  // Blinking underline (DECSCUSR 3) for underline, blinking block (1) for
+  // halfBlock, which no terminal draws: the block is the nearest shape
+  // that is larger than the underline, and the PC's text cursor always
+  // blinks. On the Linux console: CSI ?2c (underline) and CSI ?4c (lower
+  // half), its own hardware cursor, which blinks too.
+  void showCursor(CursorShape shape);
+  void hideCursor();
+  void bell();
+  // Teletype output as the PC's BIOS does it: from the visible cursor, with
+  // the scroll region set to the whole screen, 0D to column 1, 0A one row
+  // down (scrolling the whole screen at its last row), a wrap to the next
+  // row right after the last column. Before anything was drawn the position
+  // is unknown and the bytes go out as they are (0A as an index, glyphs
+  // encoded), which is what a start-up failure needs.
+  void writePlain(std::string_view bytes);
+
+  // The end of a frame: the cursor as last asked for (shape, place,
+  // visibility), when anything was drawn.
+  void finishFrame();
+  // The end of the program: shows the cursor in the terminal's default
+  // shape (when a shape was set) at the visible cursor position, and resets
+  // the scroll region, the colours and auto-wrap. Nothing when nothing was
+  // drawn.
+  void end();
+  // After the terminal was handed to someone else (a stop and continue,
+  // after signalRestore() was sent): forgets what the terminal shows and
+  // sets up the screen mode, the colours and the scroll region again, the
+  // cursor hidden until finishFrame() shows it. The cells are not redrawn.
+  void resume();
+
+  // The bytes built since the last take(); the buffer is emptied.
+  std::string take();
+
+  // The restore for a signal handler, which cannot know where drawing
+  // stopped: resets the scroll region (keeping the cursor where it stands),
+  // the colours, auto-wrap and the cursor's shape and visibility, then goes
+  // to the start of the next row.
+  std::string signalRestore() const;
+
+ private:
+  void start();
+  void hideForDrawing();
+  void moveTo(int row, int column);
+  void setRegion(int top, int bottom);
+  void putGlyphs(std::string_view bytes);
+  void plainLineFeed(int& row, int column);
+
+  int width_;
+  int rows_;
+  bool linuxConsole_;
+  GlyphEncoding glyphs_;
+
+  std::string out_;
+  bool started_ = false;
+
+  // What the terminal shows after the bytes built, as far as they make it;
+  // a position of 0 is unknown.
+  int termRow_ = 0;
+  int termColumn_ = 0;
+  int regionTop_ = 0;
+  int regionBottom_ = 0;
+  bool termCursorVisible_ = true;
+  bool shapeSet_ = false;
+  CursorShape termShape_ = CursorShape::underline;
+
+  // The visible cursor as asked for.
+  int cursorRow_ = 1;
+  int cursorColumn_ = 1;
+  bool cursorVisible_ = true;
+  CursorShape cursorShape_ = CursorShape::underline;
+};
+
+}  // namespace zepra

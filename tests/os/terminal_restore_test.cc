@@ -1,0 +1,157 @@
+// The one restore record on a pty of the test's own: what each ending sends
+// and which mode it leaves.
+#include "os/posix/terminal_restore.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <future>
+#include <string>
+#include <string_view>
+
+#include "os/posix/descriptor.h"
+#include "os/posix/terminal.h"
+#include "tests/support/pty.h"
+
+namespace zepra {
+namespace {
+
+using testing::Pty;
+
+constexpr std::string_view kScreenReset = "\x1b" "7\x1b[r\x1b" "8\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h\r\n";
+constexpr std::string_view kPasteOff = "\x1b[?2004l";
+
+tcflag_t localFlags(int fd) {
+  termios mode{};
+  ::tcgetattr(fd, &mode);
+  return mode.c_lflag;
+}
+
+// The keyboard's part: the found mode is armed, then raw mode is set.
+termios armFoundModeAndChangeIt(int fd) {
+  termios found{};
+  ::tcgetattr(fd, &found);
+  armModeRestore(fd, found, true);
+  termios changed = found;
+  changed.c_lflag ^= ECHO | ICANON;
+  ::tcsetattr(fd, TCSANOW, &changed);
+  return found;
+}
+
+TEST(TerminalRestore, TheKeyboardsEndPutsBackTheModeAndPasteOnce) {
+  Pty pty(80, 25);
+  const termios found = armFoundModeAndChangeIt(pty.slave());
+  EXPECT_NE(localFlags(pty.slave()), found.c_lflag);
+  restoreTerminalMode();
+  EXPECT_EQ(pty.drain(), kPasteOff);
+  EXPECT_EQ(localFlags(pty.slave()), found.c_lflag);
+  restoreTerminalMode();
+  restoreTerminal(RestoreCause::normal);  // what exit() runs
+  EXPECT_EQ(pty.drain(), "");
+}
+
+void onSignal(int) { restoreTerminal(RestoreCause::signal); }
+
+TEST(TerminalRestore, ASignalPutsBackTheScreenThenPasteAndModeOnce) {
+  Pty pty(80, 25);
+  struct sigaction action {};
+  struct sigaction previous {};
+  action.sa_handler = onSignal;
+  ::sigaction(SIGUSR1, &action, &previous);
+  {
+    Terminal terminal(pty.slave(), false, TerminalSetup{CodePage::cp437, "UTF-8", false});
+    ::raise(SIGUSR1);  // nothing drawn, nothing changed: nothing to restore
+    EXPECT_EQ(pty.drain(), "");
+
+    terminal.clearRows(1, 25);
+    terminal.flush();
+    const termios found = armFoundModeAndChangeIt(pty.slave());
+    pty.drain();
+    ::raise(SIGUSR1);
+    EXPECT_EQ(pty.drain(), std::string(kScreenReset) + std::string(kPasteOff));
+    EXPECT_EQ(localFlags(pty.slave()), found.c_lflag);
+    ::raise(SIGUSR1);  // once only
+    EXPECT_EQ(pty.drain(), "");
+
+    // Continued: the display sets the screen up again and is armed anew.
+    terminal.resume();
+    terminal.flush();
+    pty.drain();
+    ::raise(SIGUSR1);
+    EXPECT_EQ(pty.drain(), kScreenReset);
+
+    // After the display's own end a signal sends nothing more.
+    terminal.resume();
+    terminal.restore();
+    pty.drain();
+    ::raise(SIGUSR1);
+    EXPECT_EQ(pty.drain(), "");
+  }
+  ::sigaction(SIGUSR1, &previous, nullptr);
+}
+
+// A hang-up sends the same restore, but a terminal whose output is full
+// (nobody reads it) must not hold the program: the restore gives up on the
+// bytes and still puts the mode back.
+TEST(TerminalRestore, AHangupSendsTheSameRestoreAndNeverBlocks) {
+  Pty pty(80, 25);
+  Terminal terminal(pty.slave(), false, TerminalSetup{CodePage::cp437, "UTF-8", false});
+  terminal.clearRows(1, 25);
+  terminal.flush();
+  termios found = armFoundModeAndChangeIt(pty.slave());
+  pty.drain();
+  restoreTerminal(RestoreCause::hangup);
+  EXPECT_EQ(pty.drain(), std::string(kScreenReset) + std::string(kPasteOff));
+  EXPECT_EQ(localFlags(pty.slave()), found.c_lflag);
+
+  terminal.resume();
+  terminal.flush();
+  found = armFoundModeAndChangeIt(pty.slave());
+  const int filler = ::open(::ptsname(pty.master()), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(filler, 0);
+  // The pty passes bytes on to the master's side a moment later: full is
+  // when a write still finds no room after a pause.
+  const std::string block(4096, 'x');
+  bool tookMore = true;
+  while (tookMore) {
+    tookMore = false;
+    while (::write(filler, block.data(), block.size()) > 0) tookMore = true;
+    while (::write(filler, block.data(), 1) > 0) tookMore = true;
+    ::usleep(50'000);
+  }
+  ::close(filler);
+  auto restored = std::async(std::launch::async, [] { restoreTerminal(RestoreCause::hangup); });
+  const bool returned = restored.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+  EXPECT_TRUE(returned) << "the hang-up's restore blocked on a full terminal";
+  EXPECT_EQ(localFlags(pty.slave()), found.c_lflag);
+  while (!pty.drain().empty()) {
+  }
+  restored.wait();
+  terminal.restore();
+}
+
+TEST(Descriptor, WriteAllReportsTheFailureAndKeepsErrno) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  EXPECT_EQ(writeAll(ends[1], "abc"), 0);
+  char read[4] = {};
+  EXPECT_EQ(::read(ends[0], read, sizeof read), 3);
+  EXPECT_EQ(std::string_view(read, 3), "abc");
+  ::close(ends[0]);
+  struct sigaction ignore {};
+  struct sigaction previous {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &previous);
+  errno = 0;
+  EXPECT_EQ(writeAll(ends[1], "abc"), EPIPE);
+  EXPECT_EQ(errno, 0);
+  ::sigaction(SIGPIPE, &previous, nullptr);
+  ::close(ends[1]);
+}
+
+}  // namespace
+}  // namespace zepra
