@@ -238,7 +238,8 @@ void TerminalKeys::waitForKey() {
 void TerminalKeys::gather(KeyboardWatch& watch) {
   for (unsigned n = signals_.takeInterrupts(); n > 0; --n) watch.record(WatchEvent::breakKey);
   if (signals_.takeContinued()) resumeTerminal();
-  // A read skipped while the pipeline was full is made up once keys left it.
+  // A read skipped while the pipeline was full is made up here, once keys
+  // have left it.
   if ((signals_.takeInput() || leftInTerminal_) && asyncFd_ >= 0) readBytes();
   // Behind a pause the bytes wait: the next key is the one that ends it.
   if (pipeline_.bytesWaiting() && watch.eventsWaiting() == 0) decodeBytes(false);

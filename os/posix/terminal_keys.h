@@ -78,7 +78,7 @@ class TerminalKeys final : public KeySource, public Keyboard, public WatchFeed {
   // Keys or bytes already read; otherwise one poll() with no timeout.
   bool keyWaiting() override;
 
-  // Keyboard: tcflush(TCIFLUSH) and the queues.
+  // Keyboard: tcflush(TCIFLUSH) and the pipeline emptied.
   void discardTypeahead() override;
   // Any key press ends it; a break meanwhile (SIGINT) does nothing.
   void waitForKey() override;
