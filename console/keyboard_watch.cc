@@ -57,8 +57,12 @@ void KeyboardWatch::breakCheck() {
           writer_.togglePrinterEcho();
           break;
         case WatchEvent::breakKey:
-          paused_ = false;
-          breakPending_ = true;
+          // During a pause the break is the key that ends it, and no more.
+          if (paused_) {
+            paused_ = false;
+          } else {
+            breakPending_ = true;
+          }
           break;
       }
     }

@@ -83,9 +83,9 @@ class KeyboardWatch final : public BreakControl {
 
   // Takes the recorded events in order: pause switches the pause flag and,
   // while it is set, holds inside the check; printer echo switches
-  // the writer's printer echo; break clears the pause and sets the pending
-  // break. With no event left and no pause, a pending break makes the break
-  // report (breakNow).
+  // the writer's printer echo; break ends the pause when one holds (and
+  // does no more), otherwise sets the pending break. With no event left and
+  // no pause, a pending break makes the break report (breakNow).
   void breakCheck() override;
   // "*Break*" at the visible cursor after the typeahead is discarded;
   // throws RunStopped.

@@ -84,7 +84,7 @@ TerminalKeys::TerminalKeys(int fd, Terminal* display, SignalWatch& signals,
       display_(display),
       signals_(signals),
       watch_(watch),
-      setup_(setup) {
+      pipeline_(setup) {
   if (::tcgetattr(fd_, &saved_) == 0) {
     haveMode_ = true;
     raw_ = rawMode(saved_);
@@ -132,7 +132,8 @@ void TerminalKeys::resumeTerminal() {
 }
 
 TerminalKeys::Arrival TerminalKeys::waitInput(int timeoutMs) {
-  const int in = asyncFd_ >= 0 ? asyncFd_ : fd_;
+  // While the pipeline is full only a signal ends the wait.
+  const int in = pipeline_.room() == 0 ? -1 : asyncFd_ >= 0 ? asyncFd_ : fd_;
   pollfd fds[2] = {{in, POLLIN, 0}, {signals_.wakeFd(), POLLIN, 0}};
   const int ready = ::poll(fds, 2, timeoutMs);
   if (ready < 0) return Arrival::signal;  // EINTR: a handler ran
@@ -148,67 +149,34 @@ TerminalKeys::Arrival TerminalKeys::waitInput(int timeoutMs) {
 void TerminalKeys::readBytes() {
   const int in = asyncFd_ >= 0 ? asyncFd_ : fd_;
   unsigned char block[256];
-  const ssize_t n = ::read(in, block, sizeof block);
+  const std::size_t room = std::min(sizeof block, pipeline_.room());
+  leftInTerminal_ = room == 0;
+  if (room == 0) return;
+  const ssize_t n = ::read(in, block, room);
   if (n > 0) {
-    bytes_.insert(bytes_.end(), block, block + n);
+    pipeline_.feed(std::span(block, static_cast<std::size_t>(n)));
   } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
     ended_ = true;  // the terminal is gone
   }
 }
 
-std::optional<Key> TerminalKeys::decodeOne(bool settle) {
-  while (!bytes_.empty()) {
-    const std::span<const unsigned char> bytes(bytes_);
-    DecodeResult result = decodeKey(bytes, setup_);
-    if (result.status == DecodeStatus::needMore) {
-      if (!settle) return std::nullopt;
-      result = decodeAfterTimeout(bytes, setup_);
-      if (result.status == DecodeStatus::needMore) result = {DecodeStatus::invalid, {}, bytes.size()};
-    }
-    const std::size_t length = std::clamp<std::size_t>(result.length, 1, bytes_.size());
-    if (result.status == DecodeStatus::skipped && result.pasteMarker) {
-      // CSI 200~ starts a paste, CSI 201~ ends it.
-      inPaste_ = length >= 2 && bytes_[length - 2] == '0';
-    }
-    bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(length));
-    if (result.status == DecodeStatus::key) return result.key;
-  }
-  return std::nullopt;
-}
-
 void TerminalKeys::decodeBytes(bool settle) {
-  while (!bytes_.empty()) {
-    const std::optional<Key> key = decodeOne(settle);
-    if (!key) return;
-    if (inPaste_) {
-      keys_.push_back(*key);
-      continue;
-    }
-    const WatchedKey watched = watchKey(*key);
-    if (watched.passedOn) keys_.push_back(*watched.passedOn);
-    if (watched.event) {
-      watch_.record(*watched.event);
-      if (*watched.event == WatchEvent::pause) return;
-    }
-  }
+  pipeline_.decode(settle);
+  while (const std::optional<WatchEvent> event = pipeline_.takeEvent()) watch_.record(*event);
 }
 
 std::optional<Key> TerminalKeys::nextKey() {
   std::optional<KeyWait> waiting;
   for (;;) {
     watch_.breakCheck();
-    if (!keys_.empty()) {
-      const Key key = keys_.front();
-      keys_.pop_front();
-      return key;
-    }
-    if (!bytes_.empty()) {
+    if (const std::optional<Key> key = pipeline_.takeKey()) return key;
+    if (pipeline_.bytesWaiting()) {
       decodeBytes(false);
-      if (!keys_.empty() || watch_.eventsWaiting() != 0) continue;
+      if (pipeline_.keysWaiting() || watch_.eventsWaiting() != 0) continue;
     }
     if (ended_) return std::nullopt;
     if (!waiting) waiting.emplace(*this);
-    switch (waitInput(bytes_.empty() ? -1 : kEscapeTimeoutMs)) {
+    switch (waitInput(pipeline_.bytesWaiting() ? kEscapeTimeoutMs : -1)) {
       case Arrival::bytes:
         decodeBytes(false);
         break;
@@ -222,7 +190,7 @@ std::optional<Key> TerminalKeys::nextKey() {
 }
 
 bool TerminalKeys::keyWaiting() {
-  if (!keys_.empty() || !bytes_.empty()) return true;
+  if (pipeline_.keysWaiting() || pipeline_.bytesWaiting()) return true;
   if (ended_) return false;
   const int in = asyncFd_ >= 0 ? asyncFd_ : fd_;
   pollfd input{in, POLLIN, 0};
@@ -230,24 +198,22 @@ bool TerminalKeys::keyWaiting() {
     readBytes();
     decodeBytes(false);
   }
-  return !keys_.empty() || !bytes_.empty();
+  return pipeline_.keysWaiting() || pipeline_.bytesWaiting();
 }
 
 void TerminalKeys::discardTypeahead() {
   if (inForeground(fd_)) ::tcflush(fd_, TCIFLUSH);
-  keys_.clear();
-  bytes_.clear();
-  inPaste_ = false;
+  pipeline_.discard();
+  leftInTerminal_ = false;
 }
 
 void TerminalKeys::waitForKey() {
   KeyWait waiting(*this);
   watch_.dropEvents();
   for (;;) {
-    if (!keys_.empty() || !bytes_.empty()) {
+    if (pipeline_.keysWaiting() || pipeline_.bytesWaiting()) {
       // The rest of a key's sequence is flushed when the mode is restored.
-      keys_.clear();
-      bytes_.clear();
+      pipeline_.discard();
       return;
     }
     if (ended_) return;
@@ -261,9 +227,11 @@ void TerminalKeys::waitForKey() {
 void TerminalKeys::gather(KeyboardWatch& watch) {
   for (unsigned n = signals_.takeInterrupts(); n > 0; --n) watch.record(WatchEvent::breakKey);
   if (signals_.takeContinued()) resumeTerminal();
-  if (signals_.takeInput() && asyncFd_ >= 0) readBytes();
+  // A read skipped while the pipeline was full is made up here, once keys
+  // have left it.
+  if ((signals_.takeInput() || leftInTerminal_) && asyncFd_ >= 0) readBytes();
   // Behind a pause the bytes wait: the next key is the one that ends it.
-  if (!bytes_.empty() && watch.eventsWaiting() == 0) decodeBytes(false);
+  if (pipeline_.bytesWaiting() && watch.eventsWaiting() == 0) decodeBytes(false);
 }
 
 bool TerminalKeys::waitWhilePaused(KeyboardWatch& watch) {
@@ -273,17 +241,16 @@ bool TerminalKeys::waitWhilePaused(KeyboardWatch& watch) {
     if (signals_.takeInput() && asyncFd_ >= 0) readBytes();
     // Keys decoded before the pause stay in the queue; the next key after
     // it is the one that ends the pause.
-    while (const std::optional<Key> key = decodeOne(false)) {
-      if (resumesPause(*key)) return true;
-    }
+    if (pipeline_.takeResumingKey(false)) return true;
     if (signals_.takeContinued()) resumeTerminal();
     if (const unsigned breaks = signals_.takeInterrupts(); breaks > 0) {
       for (unsigned n = breaks; n > 0; --n) watch.record(WatchEvent::breakKey);
       return false;
     }
     if (ended_) return false;
-    if (waitInput(bytes_.empty() ? -1 : kEscapeTimeoutMs) == Arrival::timeout) {
-      if (const std::optional<Key> key = decodeOne(true); key && resumesPause(*key)) return true;
+    if (waitInput(pipeline_.bytesWaiting() ? kEscapeTimeoutMs : -1) == Arrival::timeout &&
+        pipeline_.takeResumingKey(true)) {
+      return true;
     }
   }
 }

@@ -19,9 +19,11 @@
 // Ctrl+backslash then are the editor's codes 26 (typed) and 28 (Right), as
 // on the PC.
 //
-// The watch's keys among the bytes read (keyboard_watch.h): Ctrl+S pauses
-// and is taken out of the stream; Ctrl+P switches the printer echo and goes
-// on as Ctrl+PrtSc. SIGINT, whatever sent it, is the break.
+// The bytes read go through a KeyPipeline (key_pipeline.h), which decodes
+// them and routes the watch's keys: Ctrl+S pauses and is taken out of the
+// stream; Ctrl+P switches the printer echo and goes on as Ctrl+PrtSc.
+// SIGINT, whatever sent it, is the break. While the pipeline is full the
+// terminal is not read: the kernel holds the rest until keys are taken.
 //
 // Keys pressed during the calculation are noticed without a system call in
 // the checks: the terminal is read through a descriptor of its own with
@@ -41,13 +43,12 @@
 
 #include <termios.h>
 
-#include <deque>
 #include <optional>
-#include <vector>
 
 #include "console/code_page.h"
 #include "console/key.h"
 #include "console/key_decoder.h"
+#include "console/key_pipeline.h"
 #include "console/keyboard.h"
 #include "console/keyboard_watch.h"
 #include "os/posix/signals.h"
@@ -77,7 +78,7 @@ class TerminalKeys final : public KeySource, public Keyboard, public WatchFeed {
   // Keys or bytes already read; otherwise one poll() with no timeout.
   bool keyWaiting() override;
 
-  // Keyboard: tcflush(TCIFLUSH) and the queues.
+  // Keyboard: tcflush(TCIFLUSH) and the pipeline emptied.
   void discardTypeahead() override;
   // Any key press ends it; a break meanwhile (SIGINT) does nothing.
   void waitForKey() override;
@@ -93,19 +94,16 @@ class TerminalKeys final : public KeySource, public Keyboard, public WatchFeed {
   void applyMode();
   void resumeTerminal();
   Arrival waitInput(int timeoutMs);
+  // Reads what the pipeline has room for.
   void readBytes();
-  // Decodes the bytes read into keys; stops after a pause event so that the
-  // key after it can end the pause. `settle`: no further byte is coming.
+  // The pipeline's decode, its events recorded into the watch.
   void decodeBytes(bool settle);
-  std::optional<Key> decodeOne(bool settle);
-  void take(Key key);
 
   int fd_;        // the caller's: written to, and polled in key waits
   int asyncFd_;   // our own descriptor of the terminal, with O_ASYNC; or -1
   Terminal* display_;
   SignalWatch& signals_;
   KeyboardWatch& watch_;
-  KeyDecoderSetup setup_;
 
   termios saved_{};
   termios raw_{};
@@ -113,10 +111,9 @@ class TerminalKeys final : public KeySource, public Keyboard, public WatchFeed {
   bool rawSet_ = false;
   bool keyWait_ = false;  // ISIG off
   bool ended_ = false;
-  bool inPaste_ = false;
+  bool leftInTerminal_ = false;  // a read was skipped while the pipeline was full
 
-  std::vector<unsigned char> bytes_;  // read, not yet decoded
-  std::deque<Key> keys_;              // decoded, not yet taken
+  KeyPipeline pipeline_;
 };
 
 }  // namespace zepra

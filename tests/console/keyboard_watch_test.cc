@@ -131,11 +131,23 @@ TEST_F(WatchFixture, EventsDuringThePauseAreTakenWhileItHolds) {
   EXPECT_FALSE(watch.paused());
 }
 
-TEST_F(WatchFixture, BreakEndsThePauseAndBreaks) {
+TEST_F(WatchFixture, BreakDuringAPauseOnlyEndsIt) {
   feed.waits.push_back({false, {WatchEvent::breakKey}});
-  EXPECT_TRUE(signalAndCheck({WatchEvent::pause}));
-  EXPECT_EQ(console.out.bytes(), "*Break*");
+  EXPECT_FALSE(signalAndCheck({WatchEvent::pause}));
+  EXPECT_EQ(console.out.bytes(), "");
   EXPECT_FALSE(watch.paused());
+  EXPECT_EQ(keyboard.discards, 0);
+  // Once not paused, the next break breaks.
+  EXPECT_TRUE(signalAndCheck({WatchEvent::breakKey}));
+  EXPECT_EQ(console.out.bytes(), "*Break*");
+}
+
+TEST_F(WatchFixture, OfTwoBreaksDuringAPauseTheSecondBreaks) {
+  // In one batch as well: the pause, the break that ends it, the break.
+  feed.waits.push_back({false, {WatchEvent::breakKey, WatchEvent::breakKey}});
+  EXPECT_TRUE(signalAndCheck({WatchEvent::pause}));
+  EXPECT_TRUE(signalAndCheck({WatchEvent::pause, WatchEvent::breakKey, WatchEvent::breakKey}));
+  EXPECT_EQ(feed.pausedWaits, 1);
 }
 
 TEST_F(WatchFixture, ABreakBeforeAPauseStillBreaksAfterThePauseEnds) {

@@ -140,6 +140,23 @@ TEST_F(PtyKeys, PauseKeyHoldsAndTheResumingKeyIsDropped) {
   EXPECT_FALSE(watch_.paused());
 }
 
+TEST_F(PtyKeys, InterruptDuringAPauseOnlyEndsIt) {
+  TerminalKeys keys(slave_, nullptr, signals_, watch_, {});
+  // The pause holds before the 1 is taken; the interrupt ends it.
+  type("1\x13");
+  // Joined also when a break throws out of the wait.
+  std::jthread user([this] {
+    ::usleep(50'000);
+    ::kill(::getpid(), SIGINT);
+    ::usleep(100'000);
+    type("2");
+  });
+  EXPECT_EQ(keys.nextKey(), Key::character('1'));
+  EXPECT_EQ(keys.nextKey(), Key::character('2'));
+  EXPECT_EQ(console_.out.bytes(), "");
+  EXPECT_FALSE(watch_.paused());
+}
+
 TEST_F(PtyKeys, PrinterKeySwitchesTheEchoAndArrivesAsCtrlPrtSc) {
   TerminalKeys keys(slave_, nullptr, signals_, watch_, {});
   type("\x10");

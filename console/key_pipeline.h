@@ -1,0 +1,85 @@
+#pragma once
+// The way from the bytes a terminal sends to the keys the line editor reads
+// and the events the keyboard watch acts on. In memory only: the caller
+// reads the terminal, feeds the bytes in and takes keys and events out.
+//
+// Each key decoded (key_decoder.h) goes through the watch (watchKey in
+// keyboard_watch.h): Ctrl+S becomes a pause event and is taken out, Ctrl+P
+// becomes a printer echo event and goes on as Ctrl+PrtSc. A bracketed paste
+// (between CSI 200~ and CSI 201~) is typed: its control bytes are keys, never
+// events. Decoding stops right after a pause event, so that the key behind
+// it can end the pause (takeResumingKey) rather than go to the reader.
+//
+// Bounded: the stage holds at most kKeyCapacity keys and kByteCapacity
+// bytes not yet decoded. While the keys are full the bytes wait; while the
+// bytes are full room() is 0 and the caller leaves what the terminal has
+// where it is (in the kernel) until a key is taken. Nothing is dropped: a
+// flood of keys is only read later. Both capacities are as large as a
+// terminal's own input buffer in the kernel, so that keys typed ahead by
+// hand never reach them and the watch's keys among them act at once.
+
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "console/key.h"
+#include "console/key_decoder.h"
+#include "console/keyboard_watch.h"
+
+namespace zepra {
+
+class KeyPipeline {
+ public:
+  static constexpr std::size_t kKeyCapacity = 4096;
+  static constexpr std::size_t kByteCapacity = 4096;
+  static_assert(kByteCapacity > kMaxSequenceLength, "a full buffer always decodes");
+
+  explicit KeyPipeline(const KeyDecoderSetup& setup) : setup_(setup) {}
+
+  // How many bytes feed() takes now; 0 while the stage is full.
+  std::size_t room() const { return kByteCapacity - heldBytes(); }
+  // Appends the first room() of `bytes`; returns how many were taken.
+  std::size_t feed(std::span<const unsigned char> bytes);
+
+  // Decodes the bytes fed into keys and events, in order, until the bytes
+  // end (or end inside a key), the keys are full, or a pause event was
+  // raised. `settle`: no further byte is coming (the caller's short wait
+  // passed), so an unfinished sequence is settled; a lone Esc is the Esc
+  // key. Does nothing while an event waits to be taken.
+  void decode(bool settle);
+  // The next event raised, in order of arrival.
+  std::optional<WatchEvent> takeEvent();
+  // The next key for the reader.
+  std::optional<Key> takeKey();
+
+  // While the watch holds a pause: decodes the bytes behind it as the pause
+  // sees them, with no watch routing. Returns true at the first key that
+  // resumes (resumesPause); that key and the ones before it that do not
+  // resume are taken out. The keys decoded before the pause stay queued.
+  bool takeResumingKey(bool settle);
+
+  bool keysWaiting() const { return !keys_.empty(); }
+  // Bytes fed and not yet decoded (the start of a key, or bytes behind a
+  // pause or a full queue).
+  bool bytesWaiting() const { return heldBytes() != 0; }
+  std::size_t heldKeys() const { return keys_.size(); }
+  std::size_t heldBytes() const { return bytes_.size() - head_; }
+
+  // Drops every byte, key and event held, and ends a paste.
+  void discard();
+
+ private:
+  // The next key of the bytes, paste markers taken in passing.
+  std::optional<Key> decodeOne(bool settle);
+
+  KeyDecoderSetup setup_;
+  std::vector<unsigned char> bytes_;  // decoded up to head_
+  std::size_t head_ = 0;
+  std::deque<Key> keys_;
+  std::deque<WatchEvent> events_;
+  bool inPaste_ = false;
+};
+
+}  // namespace zepra

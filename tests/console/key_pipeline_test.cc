@@ -1,0 +1,248 @@
+#include "console/key_pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zepra {
+namespace {
+
+std::span<const unsigned char> bytesOf(std::string_view s) {
+  return {reinterpret_cast<const unsigned char*>(s.data()), s.size()};
+}
+
+constexpr Key character(unsigned char c) { return Key::character(c); }
+constexpr Key named(KeyName n, unsigned char code = 0) { return Key::named(n, code); }
+
+const KeyDecoderSetup kSetup{0x7F, CodePage::cp437};
+
+struct Output {
+  std::vector<Key> keys;
+  std::vector<WatchEvent> events;
+  friend bool operator==(const Output&, const Output&) = default;
+};
+
+std::string describe(const Output& out) {
+  std::string text = "keys";
+  for (const Key key : out.keys) {
+    text += " " + std::to_string(int(key.name)) + ":" + std::to_string(int(key.code));
+  }
+  text += " events";
+  for (const WatchEvent event : out.events) text += " " + std::to_string(int(event));
+  return text;
+}
+
+void takeAll(KeyPipeline& pipeline, Output& out) {
+  while (const std::optional<WatchEvent> event = pipeline.takeEvent()) out.events.push_back(*event);
+  while (const std::optional<Key> key = pipeline.takeKey()) out.keys.push_back(*key);
+}
+
+// Feeds each chunk and decodes it as the terminal's reader does, taking the
+// events as they come (so that a pause does not hold the rest); `settle`:
+// the escape timeout passes after the last chunk.
+Output collect(const std::vector<std::string_view>& chunks, bool settle) {
+  KeyPipeline pipeline(kSetup);
+  Output out;
+  for (const std::string_view chunk : chunks) {
+    EXPECT_EQ(pipeline.feed(bytesOf(chunk)), chunk.size());
+    for (;;) {
+      const std::size_t held = pipeline.heldBytes();
+      pipeline.decode(false);
+      takeAll(pipeline, out);
+      if (pipeline.heldBytes() == held) break;
+    }
+  }
+  if (settle) {
+    pipeline.decode(true);
+    takeAll(pipeline, out);
+  }
+  EXPECT_FALSE(pipeline.bytesWaiting());
+  return out;
+}
+
+struct Row {
+  std::string_view bytes;
+  Output expected;
+};
+
+const std::vector<Row>& routingRows() {
+  static const std::vector<Row> rows = {
+      {"1\x1b[D2", {{character('1'), named(KeyName::left), character('2')}, {}}},
+      // Ctrl+S pauses and is taken out; Ctrl+P switches the echo and goes on.
+      {"\x13", {{}, {WatchEvent::pause}}},
+      {"\x10", {{named(KeyName::ctrlPrintScreen)}, {WatchEvent::printerEcho}}},
+      {"a\x13"
+       "b\x10\x13",
+       {{character('a'), character('b'), named(KeyName::ctrlPrintScreen)},
+        {WatchEvent::pause, WatchEvent::printerEcho, WatchEvent::pause}}},
+      // Ctrl+C (SIGINT is the break) and Ctrl+Q are plain keys.
+      {"\x03\x11", {{character(0x03), character(0x11)}, {}}},
+      // A paste is typed: Ctrl+S, Ctrl+P, CR and LF inside it are keys.
+      {"\x1b[200~\x13\x10\r\n\x1b[201~\x10",
+       {{character(0x13), character(0x10), character('\r'), character('\n'),
+         named(KeyName::ctrlPrintScreen)},
+        {WatchEvent::printerEcho}}},
+      {"\x1b[200~x\x1b[201~\x13", {{character('x')}, {WatchEvent::pause}}},
+      // UTF-8 to the code page; a character it lacks is skipped.
+      {"\xc3\xa9\xe2\x82\xac.", {{character(0x82), character('.')}, {}}},
+  };
+  return rows;
+}
+
+TEST(KeyPipelineTest, BytesBecomeKeysAndTheWatchsEvents) {
+  for (const Row& row : routingRows()) {
+    const Output out = collect({row.bytes}, false);
+    EXPECT_EQ(out, row.expected) << describe(out) << " for " << testing::PrintToString(row.bytes);
+  }
+}
+
+TEST(KeyPipelineTest, ASplitAnywhereBetweenTwoReadsChangesNothing) {
+  for (const Row& row : routingRows()) {
+    for (std::size_t cut = 1; cut < row.bytes.size(); ++cut) {
+      const Output out = collect({row.bytes.substr(0, cut), row.bytes.substr(cut)}, false);
+      EXPECT_EQ(out, row.expected) << describe(out) << " for "
+                                   << testing::PrintToString(row.bytes) << " cut at " << cut;
+    }
+  }
+}
+
+TEST(KeyPipelineTest, AnUnfinishedSequenceWaitsAndIsSettledAfterTheTimeout) {
+  const std::vector<Row> rows = {
+      {"\x1b", {{character(0x1b)}, {}}},
+      {"x\x1b", {{character('x'), character(0x1b)}, {}}},
+      {"\x1bO", {{named(KeyName::altCharacter, 'O')}, {}}},
+      {"\x1b[", {{named(KeyName::other)}, {}}},
+      {"\x1b[1;", {{}, {}}},
+      {"\xc3", {{}, {}}},
+  };
+  for (const Row& row : rows) {
+    KeyPipeline pipeline(kSetup);
+    pipeline.feed(bytesOf(row.bytes));
+    pipeline.decode(false);
+    EXPECT_TRUE(pipeline.bytesWaiting()) << testing::PrintToString(row.bytes);
+    EXPECT_EQ(pipeline.heldKeys(), row.bytes[0] == 'x' ? 1U : 0U);
+    EXPECT_EQ(collect({row.bytes}, true), row.expected) << testing::PrintToString(row.bytes);
+  }
+}
+
+TEST(KeyPipelineTest, DecodingStopsAfterAPauseAndTheNextKeyEndsIt) {
+  struct Case {
+    std::string_view bytes;  // typed with the pause (the first Ctrl+S)
+    bool settle;
+    bool resumes;
+    std::vector<Key> after;  // the keys the reader gets, the pause ended
+  };
+  const Case cases[] = {
+      {"1\x13x2", false, true, {character('1'), character('2')}},
+      // Insert does not end a pause and is dropped; Ctrl+P, Ctrl+S and a
+      // lone Esc (once settled) end it with no event.
+      {"1\x13\x1b[2~y2", false, true, {character('1'), character('2')}},
+      {"\x13\x1b[2~", false, false, {}},
+      {"\x13\x10" "2", false, true, {character('2')}},
+      {"\x13\x13" "2", false, true, {character('2')}},
+      {"\x13\x1b", false, false, {character(0x1b)}},  // not yet the Esc key
+      {"\x13\x1b", true, true, {}},
+      // A paste behind the pause: its first key ends it.
+      {"\x13\x1b[200~ab\x1b[201~", false, true, {character('b')}},
+  };
+  for (const Case& c : cases) {
+    const std::string name = testing::PrintToString(c.bytes);
+    KeyPipeline pipeline(kSetup);
+    pipeline.feed(bytesOf(c.bytes));
+    pipeline.decode(false);
+    // Behind a pause nothing is decoded, also on a second call while the
+    // event has not been taken.
+    const std::size_t held = pipeline.heldBytes();
+    pipeline.decode(false);
+    EXPECT_EQ(pipeline.heldBytes(), held) << name;
+    EXPECT_EQ(pipeline.takeEvent(), WatchEvent::pause) << name;
+    EXPECT_EQ(pipeline.takeEvent(), std::nullopt) << name;
+    EXPECT_EQ(pipeline.takeResumingKey(c.settle), c.resumes) << name;
+    pipeline.decode(true);
+    Output out;
+    takeAll(pipeline, out);
+    EXPECT_EQ(out.keys, c.after) << describe(out) << " for " << name;
+    EXPECT_TRUE(out.events.empty()) << name;
+  }
+}
+
+TEST(KeyPipelineTest, DiscardDropsEverythingAndEndsAPaste) {
+  KeyPipeline pipeline(kSetup);
+  pipeline.feed(bytesOf("ab\x1b[200~cd\x13\x1b["));
+  pipeline.decode(false);
+  ASSERT_TRUE(pipeline.keysWaiting());
+  ASSERT_TRUE(pipeline.bytesWaiting());
+  pipeline.discard();
+  EXPECT_FALSE(pipeline.keysWaiting());
+  EXPECT_FALSE(pipeline.bytesWaiting());
+  EXPECT_EQ(pipeline.room(), KeyPipeline::kByteCapacity);
+  // Typed after the discard, Ctrl+S is the pause again.
+  pipeline.feed(bytesOf("\x13"));
+  pipeline.decode(false);
+  EXPECT_EQ(pipeline.takeEvent(), WatchEvent::pause);
+  EXPECT_FALSE(pipeline.keysWaiting());
+}
+
+TEST(KeyPipelineTest, AFullStageTakesNoMoreBytes) {
+  KeyPipeline pipeline(kSetup);
+  const std::string flood(3 * KeyPipeline::kByteCapacity, 'a');
+  EXPECT_EQ(pipeline.feed(bytesOf(flood)), KeyPipeline::kByteCapacity);
+  pipeline.decode(false);
+  EXPECT_EQ(pipeline.heldKeys(), std::min(KeyPipeline::kKeyCapacity, KeyPipeline::kByteCapacity));
+  while (pipeline.room() != 0) {
+    ASSERT_GT(pipeline.feed(bytesOf(flood)), 0U);
+    pipeline.decode(false);
+  }
+  EXPECT_EQ(pipeline.heldKeys(), KeyPipeline::kKeyCapacity);
+  EXPECT_EQ(pipeline.heldBytes(), KeyPipeline::kByteCapacity);
+  EXPECT_EQ(pipeline.feed(bytesOf("b")), 0U);
+  // A key taken makes room for one byte once it is decoded.
+  ASSERT_TRUE(pipeline.takeKey());
+  EXPECT_EQ(pipeline.room(), 0U);
+  pipeline.decode(false);
+  EXPECT_EQ(pipeline.room(), 1U);
+  EXPECT_EQ(pipeline.heldKeys(), KeyPipeline::kKeyCapacity);
+}
+
+TEST(KeyPipelineTest, AFloodReadThroughTheBoundLosesNothing) {
+  // Keys, sequences, UTF-8 and the watch's keys, in pieces that fall across
+  // the reads; the reader takes three keys for every read of 256 bytes.
+  const std::string_view unit = "ab\x1b[D\xc3\xa9\x10z\x1b[1;5C";
+  std::string flood;
+  std::vector<Key> expected;
+  for (int i = 0; i < 2000; ++i) {
+    flood += unit;
+    expected.insert(expected.end(), {character('a'), character('b'), named(KeyName::left),
+                                     character(0x82), named(KeyName::ctrlPrintScreen),
+                                     character('z'), named(KeyName::ctrlRight)});
+  }
+  KeyPipeline pipeline(kSetup);
+  std::size_t read = 0;
+  std::size_t echoes = 0;
+  bool filled = false;
+  Output out;
+  while (out.keys.size() < expected.size()) {
+    const std::size_t block = std::min<std::size_t>({256, flood.size() - read, pipeline.room()});
+    read += pipeline.feed(bytesOf(std::string_view(flood).substr(read, block)));
+    filled = filled || pipeline.room() == 0;
+    pipeline.decode(false);
+    ASSERT_LE(pipeline.heldKeys(), KeyPipeline::kKeyCapacity);
+    ASSERT_LE(pipeline.heldBytes(), KeyPipeline::kByteCapacity);
+    while (pipeline.takeEvent()) ++echoes;
+    for (int i = 0; i < 3; ++i) {
+      if (const std::optional<Key> key = pipeline.takeKey()) out.keys.push_back(*key);
+    }
+  }
+  EXPECT_TRUE(filled);
+  EXPECT_EQ(read, flood.size());
+  EXPECT_EQ(echoes, 2000U);
+  EXPECT_TRUE(out.keys == expected);
+  EXPECT_FALSE(pipeline.bytesWaiting());
+}
+
+}  // namespace
+}  // namespace zepra
