@@ -208,9 +208,12 @@ inline Checked<Representation> floorWhole(long double x) {
 
 // -32768.5 <= x < 32767.5 are the values whose nearest whole number, ties to
 // even, is a 16-bit whole number. rint rounds in the current mode: nearest.
+// The whole number passes through a single, exactly: converting it from the
+// extended format directly would truncate, which costs two loads of the
+// control word around the store.
 inline Checked<std::int16_t> roundToWhole(long double x) {
   if (x >= -32768.5L && x < 32767.5L) [[likely]] {
-    return {static_cast<std::int16_t>(std::rint(x)), std::nullopt};
+    return {static_cast<std::int16_t>(static_cast<float>(std::rint(x))), std::nullopt};
   }
   return {0, FaultKind::InvalidOperation};
 }

@@ -2,9 +2,102 @@
 
 namespace zepra {
 
-float nextLayerCount(float layerCount) {
-  return attributeFaults(FaultOperation::LayerIncrement,
-                         [&] { return toSingle(unrounded::nextLayerCount(layerCount)); });
+// Flattened: every operation of the loop is inlined, so that nothing but the
+// arithmetic and its tests is left on the path of an evaluation.
+[[gnu::flatten]] void searchTurns(const CoilInputs& inputs, SearchState& state, StepGate& gate) {
+  // Every step stores into the state as it goes; the locals only spare the
+  // reloads.
+  const float target = inputs.targetInductanceUh;
+  const float w = inputs.wireDiameterIn;
+  const float n = state.layerCount;
+  const float d = state.meanDiameterIn;
+  gate.enter(line::kTurnBounds);
+  float low = state.turnsLow = kTurnsLowStart;
+  float high = state.turnsHigh = kTurnsHighStart;
+  const float c = state.windingDepthIn = windingDepth(n, w);
+  state.turnLimitHit = false;
+  for (;;) {
+    gate.enter(line::kTurnMidpoint);
+    const float turns = state.turnCount = turnMidpoint(low, high);
+    gate.enter(line::kTurnWindingLength);
+    const float b = state.windingLengthIn = windingLength(turns, w, n);
+    gate.enter(line::kTurnInductance);
+    const float inductance = state.inductanceUh = wheelerInductance(d, turns, b, c);
+    gate.enter(line::kTurnRoundedBounds);
+    if (wholeTurns(high) == wholeTurns(low)) break;
+    gate.enter(line::kTurnLowLimit);
+    if (low >= kTurnLimit) {
+      state.turnLimitHit = true;
+      break;
+    }
+    gate.enter(line::kTurnBelowTarget);
+    if (inductance < target) {
+      if (turns == low) break;  // stuck
+      low = state.turnsLow = turns;
+      continue;
+    }
+    gate.enter(line::kTurnAboveTarget);
+    if (inductance > target) {
+      if (turns == high) break;  // stuck
+      high = state.turnsHigh = turns;
+      continue;
+    }
+    break;  // the target itself
+  }
+  gate.enter(line::kTurnReturn);
+}
+
+void searchLayers(const CoilInputs& inputs, SearchState& state, StepGate& gate,
+                  const std::function<void()>& progress) {
+  gate.enter(line::kLayerCountSet);
+  state.layerCount = 1;
+  for (;;) {
+    gate.enter(line::kMeanDiameter);
+    state.meanDiameterIn =
+        meanDiameter(inputs.wireDiameterIn, state.layerCount, inputs.formDiameterIn);
+    gate.enter(line::kProgressDot);
+    progress();
+    gate.enter(line::kTurnSearchCall);
+    searchTurns(inputs, state, gate);
+    gate.enter(line::kTurnLimitTest);
+    if (state.turnLimitHit) {
+      state.layerCount = nextLayerCount(state.layerCount);
+      if (state.layerCount < kLayerLimit) continue;
+    }
+    gate.enter(line::kWindingLengthTest);
+    if (state.windingLengthIn > kMaxWindingLengthIn) {
+      const float next = nextLayerCount(state.layerCount);
+      if (next == state.layerCount) return;  // 16777216 layers
+      state.layerCount = next;
+      continue;
+    }
+    return;
+  }
+}
+
+CoilReport finishDesign(const CoilInputs& inputs, SearchState& state, StepGate& gate) {
+  CoilReport report;
+  report.layerCount = state.layerCount;
+  report.meanDiameterIn = state.meanDiameterIn;
+  report.wireDiameterIn = inputs.wireDiameterIn;
+  report.formDiameterIn = inputs.formDiameterIn;
+
+  gate.enter(line::kFinishTurns);
+  state.turnCount = static_cast<float>(wholeTurns(state.turnCount));
+  state.windingLengthIn = windingLength(state.turnCount, inputs.wireDiameterIn, state.layerCount);
+  state.inductanceUh = wheelerInductance(state.meanDiameterIn, state.turnCount,
+                                         state.windingLengthIn, state.windingDepthIn);
+  report.turnCount = state.turnCount;
+  report.windingLengthIn = state.windingLengthIn;
+  report.inductanceUh = state.inductanceUh;
+
+  gate.enter(line::kFinishWireLength);
+  report.wireLengthIn = wireLength(report.turnCount, report.meanDiameterIn);
+  gate.enter(line::kFinishCrossSection);
+  report.wireCrossSectionSqIn = wireCrossSection(inputs.wireDiameterIn);
+  gate.enter(line::kFinishResistance);
+  report.dcResistanceOhm = dcResistance(report.wireCrossSectionSqIn, report.wireLengthIn);
+  return report;
 }
 
 Extended unrounded::reportFigure(const CoilReport& report, ReportItem item) {
@@ -37,8 +130,7 @@ Extended unrounded::reportFigure(const CoilReport& report, ReportItem item) {
 }
 
 float reportFigure(const CoilReport& report, ReportItem item) {
-  return attributeFaults(FaultOperation::ReportFigure,
-                         [&] { return toSingle(unrounded::reportFigure(report, item)); });
+  return rounded(FaultOperation::ReportFigure, [&] { return unrounded::reportFigure(report, item); });
 }
 
 }  // namespace zepra

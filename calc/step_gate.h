@@ -62,9 +62,4 @@ class StepGate {
   StepLine line_ = 0;
 };
 
-// A gate with nothing inside, for measuring what the checks cost.
-struct NoGate {
-  void enter(StepLine) {}
-};
-
 }  // namespace zepra
