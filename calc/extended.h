@@ -181,6 +181,12 @@ template <int kBoundExponent>
   return ExtendedAccess::accept(primitive::roundToWhole(ExtendedAccess::value(x)));
 }
 
+// roundToWhole(widen(x)) for a single x, without the detour through the
+// extended format.
+[[gnu::always_inline]] inline std::int16_t roundToWhole(float x) {
+  return ExtendedAccess::accept(primitive::roundSingleToWhole(x));
+}
+
 // Rounds to single, to nearest, ties to even, with gradual underflow; the
 // sign is kept when the result is zero. A rounded magnitude of 2^128 or more
 // (|x| >= 2^128 - 2^103) is an Overflow.

@@ -2,6 +2,24 @@
 
 namespace zepra {
 
+namespace {
+
+// Step `step` of the turn loop: the break check, then `body`. The loop enters
+// its steps lazily (StepGate::enterLazily), so a fault that leaves `body`
+// records the step's line on its way out.
+template <class Body>
+[[gnu::always_inline]] inline auto turnStep(StepGate& gate, StepLine step, Body&& body) {
+  gate.enterLazily(step);
+  try {
+    return body();
+  } catch (const ArithmeticFault&) {
+    gate.record(step);
+    throw;
+  }
+}
+
+}  // namespace
+
 // Flattened: every operation of the loop is inlined, so that nothing but the
 // arithmetic and its tests is left on the path of an evaluation.
 [[gnu::flatten]] void searchTurns(const CoilInputs& inputs, SearchState& state, StepGate& gate) {
@@ -17,26 +35,29 @@ namespace zepra {
   const float c = state.windingDepthIn = windingDepth(n, w);
   state.turnLimitHit = false;
   for (;;) {
-    gate.enter(line::kTurnMidpoint);
-    const float turns = state.turnCount = turnMidpoint(low, high);
-    gate.enter(line::kTurnWindingLength);
-    const float b = state.windingLengthIn = windingLength(turns, w, n);
-    gate.enter(line::kTurnInductance);
-    const float inductance = state.inductanceUh = wheelerInductance(d, turns, b, c);
-    gate.enter(line::kTurnRoundedBounds);
-    if (wholeTurns(high) == wholeTurns(low)) break;
-    gate.enter(line::kTurnLowLimit);
+    const float turns = turnStep(gate, line::kTurnMidpoint,
+                                 [&] { return state.turnCount = turnMidpoint(low, high); });
+    const float b = turnStep(gate, line::kTurnWindingLength,
+                             [&] { return state.windingLengthIn = windingLength(turns, w, n); });
+    const float inductance = turnStep(gate, line::kTurnInductance, [&] {
+      return state.inductanceUh = wheelerInductance(d, turns, b, c);
+    });
+    if (turnStep(gate, line::kTurnRoundedBounds,
+                 [&] { return wholeTurns(high) == wholeTurns(low); })) {
+      break;
+    }
+    gate.enterLazily(line::kTurnLowLimit);
     if (low >= kTurnLimit) {
       state.turnLimitHit = true;
       break;
     }
-    gate.enter(line::kTurnBelowTarget);
+    gate.enterLazily(line::kTurnBelowTarget);
     if (inductance < target) {
       if (turns == low) break;  // stuck
       low = state.turnsLow = turns;
       continue;
     }
-    gate.enter(line::kTurnAboveTarget);
+    gate.enterLazily(line::kTurnAboveTarget);
     if (inductance > target) {
       if (turns == high) break;  // stuck
       high = state.turnsHigh = turns;

@@ -84,7 +84,7 @@ Extended reportFigure(const CoilReport& report, ReportItem item);
 }
 // roundToWhole(turns) (FaultOperation::RoundToWhole).
 [[gnu::always_inline]] inline std::int16_t wholeTurns(float turns) {
-  return attributeFaults(FaultOperation::RoundToWhole, [&] { return roundToWhole(widen(turns)); });
+  return attributeFaults(FaultOperation::RoundToWhole, [&] { return roundToWhole(turns); });
 }
 // toSingle(layerCount + 1) (FaultOperation::LayerIncrement). From 16777216
 // on the sum rounds back to layerCount itself.

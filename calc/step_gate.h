@@ -52,6 +52,19 @@ class StepGate {
     if (*events_ != 0) [[unlikely]] handler_(context_);
   }
 
+  // enter(step) for the steps of a hot loop, which can end the run only by
+  // the break check or by an ArithmeticFault: the line is stored only on the
+  // way to the break check, and the caller stores it with `record` when a
+  // fault leaves the step. Between the steps the line is then stale, but
+  // nothing reads it there.
+  void enterLazily(StepLine step) {
+    if (*events_ != 0) [[unlikely]] {
+      line_ = step;
+      handler_(context_);
+    }
+  }
+  void record(StepLine step) { line_ = step; }
+
   StepLine line() const { return line_; }
 
  private:
