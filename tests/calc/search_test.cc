@@ -13,7 +13,7 @@
 
 #include "calc/arithmetic_mode.h"
 #include "tests/support/calc_bits.h"
-#include "tests/support/calc_whole_run.h"
+#include "tests/support/calc_design.h"
 
 namespace zepra {
 namespace {
@@ -124,7 +124,7 @@ TEST_F(SearchTest, WholeRunsGiveTheTabledFigures) {
   for (const WholeRun& run : runs) {
     SCOPED_TRACE(::testing::Message()
                  << run.answerMh << " mH, " << run.wireMm << " mm, " << run.formMm << " mm");
-    const reference::DesignOutcome outcome = runCalculation(run.answerMh, run.wireMm, run.formMm);
+    const reference::DesignOutcome outcome = designOf(run.answerMh, run.wireMm, run.formMm);
     EXPECT_FALSE(outcome.fault.has_value());
     EXPECT_TRUE(outcome.reported);
     expectSameSingles(outcome.layerCountsTried, run.layerCountsTried);
@@ -133,11 +133,11 @@ TEST_F(SearchTest, WholeRunsGiveTheTabledFigures) {
 }
 
 TEST_F(SearchTest, TheFiveSinglesNearestAThousandthGiveTheSameRun) {
-  const reference::DesignOutcome expected = runCalculation(0.001f, 0.5f, 20);
+  const reference::DesignOutcome expected = designOf(0.001f, 0.5f, 20);
   float answer = std::nextafter(std::nextafter(0.001f, 0.0f), 0.0f);
   for (int i = 0; i < 5; ++i, answer = std::nextafter(answer, 1.0f)) {
     SCOPED_TRACE(describeSingle(answer));
-    const reference::DesignOutcome outcome = runCalculation(answer, 0.5f, 20);
+    const reference::DesignOutcome outcome = designOf(answer, 0.5f, 20);
     EXPECT_EQ(outcome.layerCountsTried.size(), 1u);
     expectSameSingles(outcome.figures, expected.figures);
   }
@@ -203,7 +203,7 @@ TEST_F(SearchTest, OtherEndsGiveTheTurnLimitOrTheirFault) {
   for (const OtherEnd& end : ends) {
     SCOPED_TRACE(::testing::Message()
                  << end.answerMh << " mH, " << end.wireMm << " mm, " << end.formMm << " mm");
-    const reference::DesignOutcome outcome = runCalculation(end.answerMh, end.wireMm, end.formMm);
+    const reference::DesignOutcome outcome = designOf(end.answerMh, end.wireMm, end.formMm);
     expectSameSingles(outcome.layerCountsTried, end.layerCountsTried);
     EXPECT_FALSE(outcome.reported);
     if (!end.faultKind) {

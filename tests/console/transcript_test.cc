@@ -20,27 +20,10 @@
 #include "tests/support/big_answer_reference.h"
 #include "tests/support/big_format_reference.h"
 #include "tests/support/calc_reference.h"
-#include "tests/support/memory_streams.h"
+#include "tests/support/memory_dialogue.h"
 
 namespace zepra {
 namespace {
-
-std::string runInMemory(const EditionTexts& texts, const std::string& input) {
-  NoDisplay display;
-  testing::StringSink out;
-  testing::StringSink printer;
-  testing::StringSource in(input);
-  ConsoleWriter writer(OutputMode::stream, display, out, printer);
-  volatile std::sig_atomic_t flag = 0;
-  KeyboardWatch watch(flag, writer.state(), ReportTarget{writer, true});
-  ByteKeySource keys(in, watch);
-  LineEditor answers(writer, keys, watch, false);
-  NoKeyboard keyboard;
-  StepGate gate = watch.gate();
-  Console console{writer, answers, keyboard, gate, true, true};
-  EXPECT_EQ(runDialogue(texts, console), 0);
-  return out.bytes();
-}
 
 // The stream as the rules lay it out: items move to a new line when they
 // would pass column 80, except at column 1.
@@ -167,8 +150,9 @@ void compareRandomRuns(const EditionTexts& texts, std::uint64_t seed, int runs) 
     if (run % 50 == 49) answers.pop_back();  // the input ends at the third question
     std::string input;
     for (const std::string& answer : answers) input += answer + "\r\n";
-    ASSERT_EQ(runInMemory(texts, input), expectedTranscript(texts, answers))
-        << "answers: " << input;
+    const testing::DialogueOutput output = testing::runDialogueInMemory(texts, input);
+    EXPECT_EQ(output.exitCode, 0);
+    ASSERT_EQ(output.out, expectedTranscript(texts, answers)) << "answers: " << input;
   }
 }
 
