@@ -5,15 +5,16 @@ namespace zepra {
 namespace {
 
 // Step `step` of the turn loop: the break check, then `body`. The loop enters
-// its steps lazily (StepGate::enterLazily), so a fault that leaves `body`
+// its steps lazily (StepGate::LazySteps), so a fault that leaves `body`
 // records the step's line on its way out.
 template <class Body>
-[[gnu::always_inline]] inline auto turnStep(StepGate& gate, StepLine step, Body&& body) {
-  gate.enterLazily(step);
+[[gnu::always_inline]] inline auto turnStep(StepGate::LazySteps& steps, StepLine step,
+                                            Body&& body) {
+  steps.enter(step);
   try {
     return body();
   } catch (const ArithmeticFault&) {
-    gate.record(step);
+    steps.record(step);
     throw;
   }
 }
@@ -34,30 +35,31 @@ template <class Body>
   float high = state.turnsHigh = kTurnsHighStart;
   const float c = state.windingDepthIn = windingDepth(n, w);
   state.turnLimitHit = false;
+  StepGate::LazySteps steps(gate);
   for (;;) {
-    const float turns = turnStep(gate, line::kTurnMidpoint,
+    const float turns = turnStep(steps, line::kTurnMidpoint,
                                  [&] { return state.turnCount = turnMidpoint(low, high); });
-    const float b = turnStep(gate, line::kTurnWindingLength,
+    const float b = turnStep(steps, line::kTurnWindingLength,
                              [&] { return state.windingLengthIn = windingLength(turns, w, n); });
-    const float inductance = turnStep(gate, line::kTurnInductance, [&] {
+    const float inductance = turnStep(steps, line::kTurnInductance, [&] {
       return state.inductanceUh = wheelerInductance(d, turns, b, c);
     });
-    if (turnStep(gate, line::kTurnRoundedBounds,
+    if (turnStep(steps, line::kTurnRoundedBounds,
                  [&] { return wholeTurns(high) == wholeTurns(low); })) {
       break;
     }
-    gate.enterLazily(line::kTurnLowLimit);
+    steps.enter(line::kTurnLowLimit);
     if (low >= kTurnLimit) {
       state.turnLimitHit = true;
       break;
     }
-    gate.enterLazily(line::kTurnBelowTarget);
+    steps.enter(line::kTurnBelowTarget);
     if (inductance < target) {
       if (turns == low) break;  // stuck
       low = state.turnsLow = turns;
       continue;
     }
-    gate.enterLazily(line::kTurnAboveTarget);
+    steps.enter(line::kTurnAboveTarget);
     if (inductance > target) {
       if (turns == high) break;  // stuck
       high = state.turnsHigh = turns;
