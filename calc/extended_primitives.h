@@ -121,7 +121,9 @@ inline Checked<std::int16_t> roundToWhole(Representation x) {
   return {result.value, std::nullopt};
 }
 
-inline Checked<std::int16_t> roundSingleToWhole(float x) { return roundToWhole(fromSingle(x)); }
+inline Checked<std::int16_t> roundSingleToWhole(float x) {
+  return primitive::roundToWhole(fromSingle(x));
+}
 
 inline ExtendedBits toBits(Representation x) { return {x.significand, x.signExponent}; }
 inline Representation fromBits(ExtendedBits bits) { return {bits.significand, bits.signExponent}; }
