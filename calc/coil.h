@@ -92,33 +92,44 @@ template <class Expression>
 // and DivisionByZero for x / 0; dcResistance gives DivisionByZero for a zero
 // cross-section.
 inline float convertInductance(float answerMh) {
-  return rounded(FaultOperation::ConvertInductance, [&] { return unrounded::convertInductance(answerMh); });
+  return rounded(FaultOperation::ConvertInductance,
+                 [&] { return unrounded::convertInductance(answerMh); });
 }
 inline float convertDiameter(float answerMm) {
-  return rounded(FaultOperation::ConvertDiameter, [&] { return unrounded::convertDiameter(answerMm); });
+  return rounded(FaultOperation::ConvertDiameter,
+                 [&] { return unrounded::convertDiameter(answerMm); });
 }
 inline float meanDiameter(float wireDiameterIn, float layerCount, float formDiameterIn) {
-  return rounded(FaultOperation::MeanDiameter, [&] { return unrounded::meanDiameter(wireDiameterIn, layerCount, formDiameterIn); });
+  return rounded(FaultOperation::MeanDiameter, [&] {
+    return unrounded::meanDiameter(wireDiameterIn, layerCount, formDiameterIn);
+  });
 }
 inline float windingDepth(float layerCount, float wireDiameterIn) {
-  return rounded(FaultOperation::WindingDepth, [&] { return unrounded::windingDepth(layerCount, wireDiameterIn); });
+  return rounded(FaultOperation::WindingDepth,
+                 [&] { return unrounded::windingDepth(layerCount, wireDiameterIn); });
 }
 [[gnu::always_inline]] inline float windingLength(float turnCount, float wireDiameterIn,
                                                   float layerCount) {
-  return rounded(FaultOperation::WindingLength, [&] { return unrounded::windingLength(turnCount, wireDiameterIn, layerCount); });
+  return rounded(FaultOperation::WindingLength,
+                 [&] { return unrounded::windingLength(turnCount, wireDiameterIn, layerCount); });
 }
 [[gnu::always_inline]] inline float wheelerInductance(float meanDiameterIn, float turnCount,
                                                       float windingLengthIn, float windingDepthIn) {
-  return rounded(FaultOperation::WheelerInductance, [&] { return unrounded::wheelerInductance(meanDiameterIn, turnCount, windingLengthIn, windingDepthIn); });
+  return rounded(FaultOperation::WheelerInductance, [&] {
+    return unrounded::wheelerInductance(meanDiameterIn, turnCount, windingLengthIn, windingDepthIn);
+  });
 }
 inline float wireLength(float turnCount, float meanDiameterIn) {
-  return rounded(FaultOperation::WireLength, [&] { return unrounded::wireLength(turnCount, meanDiameterIn); });
+  return rounded(FaultOperation::WireLength,
+                 [&] { return unrounded::wireLength(turnCount, meanDiameterIn); });
 }
 inline float wireCrossSection(float wireDiameterIn) {
-  return rounded(FaultOperation::WireCrossSection, [&] { return unrounded::wireCrossSection(wireDiameterIn); });
+  return rounded(FaultOperation::WireCrossSection,
+                 [&] { return unrounded::wireCrossSection(wireDiameterIn); });
 }
 inline float dcResistance(float wireCrossSectionSqIn, float wireLengthIn) {
-  return rounded(FaultOperation::DcResistance, [&] { return unrounded::dcResistance(wireCrossSectionSqIn, wireLengthIn); });
+  return rounded(FaultOperation::DcResistance,
+                 [&] { return unrounded::dcResistance(wireCrossSectionSqIn, wireLengthIn); });
 }
 
 }  // namespace zepra

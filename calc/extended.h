@@ -168,7 +168,8 @@ auto square(BoundedExtended<kBoundExponent> x) {
 // limit and no rounding to single first. |floorWhole(x)| <= 2^K still holds
 // (-2^K is itself whole).
 template <int kBoundExponent>
-[[gnu::always_inline]] inline BoundedExtended<kBoundExponent> floorWhole(BoundedExtended<kBoundExponent> x) {
+[[gnu::always_inline]] inline BoundedExtended<kBoundExponent> floorWhole(
+    BoundedExtended<kBoundExponent> x) {
   return ExtendedAccess::make<kBoundExponent>(
       ExtendedAccess::accept(primitive::floorWhole(ExtendedAccess::value(x))));
 }

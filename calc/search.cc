@@ -153,7 +153,8 @@ Extended unrounded::reportFigure(const CoilReport& report, ReportItem item) {
 }
 
 float reportFigure(const CoilReport& report, ReportItem item) {
-  return rounded(FaultOperation::ReportFigure, [&] { return unrounded::reportFigure(report, item); });
+  return rounded(FaultOperation::ReportFigure,
+                 [&] { return unrounded::reportFigure(report, item); });
 }
 
 }  // namespace zepra

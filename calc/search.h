@@ -80,7 +80,8 @@ Extended reportFigure(const CoilReport& report, ReportItem item);
 
 // The turn-search midpoint toSingle(((turnsHigh - turnsLow) / 2) + turnsLow).
 [[gnu::always_inline]] inline float turnMidpoint(float turnsLow, float turnsHigh) {
-  return rounded(FaultOperation::TurnMidpoint, [&] { return unrounded::turnMidpoint(turnsLow, turnsHigh); });
+  return rounded(FaultOperation::TurnMidpoint,
+                 [&] { return unrounded::turnMidpoint(turnsLow, turnsHigh); });
 }
 // roundToWhole(turns) (FaultOperation::RoundToWhole).
 [[gnu::always_inline]] inline std::int16_t wholeTurns(float turns) {
@@ -89,7 +90,8 @@ Extended reportFigure(const CoilReport& report, ReportItem item);
 // toSingle(layerCount + 1) (FaultOperation::LayerIncrement). From 16777216
 // on the sum rounds back to layerCount itself.
 inline float nextLayerCount(float layerCount) {
-  return rounded(FaultOperation::LayerIncrement, [&] { return unrounded::nextLayerCount(layerCount); });
+  return rounded(FaultOperation::LayerIncrement,
+                 [&] { return unrounded::nextLayerCount(layerCount); });
 }
 
 inline constexpr float kTurnsLowStart = 1;

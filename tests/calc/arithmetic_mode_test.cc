@@ -20,7 +20,7 @@ constexpr std::uint16_t kDoublePrecision = 2;
 void setPrecisionControl(std::uint16_t precision) {
   std::uint16_t word = 0;
   asm volatile("fnstcw %0" : "=m"(word));
-  word = static_cast<std::uint16_t>((word & ~0x0300u) | (precision << 8));
+  word = static_cast<std::uint16_t>((word & ~0x0300u) | (static_cast<unsigned>(precision) << 8u));
   asm volatile("fldcw %0" : : "m"(word));
 }
 #endif

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "calc/arithmetic_mode.h"
 #include "calc/step_gate.h"
 #include "tests/support/calc_bits.h"
@@ -42,9 +41,9 @@ void expectSameRun(const testing::SweepAnswers& answers) {
     EXPECT_EQ(actual.fault->kind, expected.fault->kind);
     EXPECT_EQ(actual.fault->operation, expected.fault->operation);
     // The conversions and the report figures are steps of the dialogue.
-    const bool dialogueStep = expected.faultLine < line::kLayerCountSet ||
-                              (expected.faultLine > line::kFinishResistance &&
-                               expected.faultLine < line::kTurnBounds);
+    const bool dialogueStep =
+        expected.faultLine < line::kLayerCountSet ||
+        (expected.faultLine > line::kFinishResistance && expected.faultLine < line::kTurnBounds);
     EXPECT_EQ(actual.faultLine, dialogueStep ? 0 : expected.faultLine);
   }
 }

@@ -154,8 +154,7 @@ TEST_F(SearchTest, FirstRowPassesLeaveTheirTurnCountsAndLengths) {
     }
   });
   searchLayers(inputs, state, watch.gate, [] {});
-  expectSameSingles(turns,
-                    {1374.5254f, 678.88025f, 459.7859f, 358.17255f, 302.48828f, 268.57428f});
+  expectSameSingles(turns, {1374.5254f, 678.88025f, 459.7859f, 358.17255f, 302.48828f, 268.57428f});
   expectSameSingles(lengths,
                     {27.057587f, 6.6818924f, 3.0169678f, 1.7626601f, 1.1908988f, 0.88114923f});
 }
@@ -276,9 +275,10 @@ TEST_F(TurnSearchTest, SearchesGiveTheirMidpointsAndEnds) {
   // A target below every inductance, zero or negative, lowers the high bound
   // at every pass: the same descent for each.
   const std::vector<float> kAllTheWayDown = {
-      5000.5f, 2500.75f, 1250.875f, 625.9375f, 313.46875f, 157.234375f, 79.1171875f, 40.05859375f,
-      20.529296875f, 10.7646484375f, 5.88232421875f, 3.441162109375f, 2.2205810546875f,
-      1.61029052734375f, 1.305145263671875f, 1.1525726318359375f};
+      5000.5f,          2500.75f,          1250.875f,          625.9375f,
+      313.46875f,       157.234375f,       79.1171875f,        40.05859375f,
+      20.529296875f,    10.7646484375f,    5.88232421875f,     3.441162109375f,
+      2.2205810546875f, 1.61029052734375f, 1.305145263671875f, 1.1525726318359375f};
   std::vector<TurnCase> cases = {
       {.name = "worked search, 1 mH on one layer, ends with the bounds rounding alike",
        .targetUh = 1000,

@@ -84,7 +84,8 @@ TEST_F(WholeRunSweepTest, RandomRunsMatchTheReference) {
 }
 
 TEST_F(WholeRunSweepTest, RandomBitPatternsMatchTheReference) {
-  for (const auto& run : testing::randomBitPatternRuns(testing::kRandomSweepRuns / 3, testing::typesExactly)) {
+  for (const auto& run :
+       testing::randomBitPatternRuns(testing::kRandomSweepRuns / 3, testing::typesExactly)) {
     ASSERT_NO_FATAL_FAILURE(expectSameRun(run));
   }
 }

@@ -39,7 +39,6 @@ struct DialogueRun {
 // `value` (not so for -0, which is read as +0).
 bool typesExactly(float value);
 
-DialogueRun runWholeDialogue(const EditionTexts& texts, float answerMh, float wireMm,
-                             float formMm);
+DialogueRun runWholeDialogue(const EditionTexts& texts, float answerMh, float wireMm, float formMm);
 
 }  // namespace zepra::testing

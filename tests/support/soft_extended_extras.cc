@@ -55,7 +55,7 @@ double toDouble(Float80 x) {
     if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
   } else if (shift == 64) {
     kept = d.significand > kLeadingBit ? 1 : 0;  // at most one quantum; a tie goes to 0
-  }  // else below half a quantum: zero
+  }                                              // else below half a quantum: zero
   // kept * 2^quantum, kept <= 2^53. Its encoding: the biased exponent field
   // of the leading bit above the 52 stored bits, 0 for subnormals; a carry
   // into bit 53 or beyond the field simply adds to the exponent.
@@ -74,7 +74,9 @@ int compare(Float80 a, Float80 b) {
   const Decoded da = decode(a);
   const Decoded db = decode(b);
   if (da.kind == Kind::notNumber || db.kind == Kind::notNumber) return 0;
-  const auto signOf = [](const Decoded& d) { return d.kind == Kind::zero ? 0 : (d.negative ? -1 : 1); };
+  const auto signOf = [](const Decoded& d) {
+    return d.kind == Kind::zero ? 0 : (d.negative ? -1 : 1);
+  };
   const int signA = signOf(da);
   const int signB = signOf(db);
   if (signA != signB) return signA < signB ? -1 : 1;
