@@ -1,140 +1,89 @@
-// The worst search of the whole-run table (5000 mH, 0.5 mm wire, 1 mm form:
-// 148 layer counts, about 2300 evaluations of Wheeler's formula) three ways:
-//   Checked/StepGate  the program's search: checked extended arithmetic and a
-//                     step gate at every numbered step, nothing pending;
-//   Checked/NoGate    the same search with the gate compiled out;
-//   Plain             the same steps in plain long double, no fault tests, no
-//                     gate, no fault attribution.
-// Goals: StepGate / Plain <= 2.0 and StepGate / NoGate <= 1.1.
+// The search as the program runs it beside the plain search, in one run.
+//
+// "Program" is the layer search of zepra_calc, the program's own library and
+// build, called as the dialogue calls it: searchLayers with a StepGate (no
+// event pending) and a progress call per layer count. "Plain" is the same
+// steps in plain long double (bench/plain_search.h). Each iteration times
+// both, one after the other, so that the counter `ratio` (program / plain)
+// compares them under the same conditions; `ns_per_eval` is the program's
+// time per Wheeler evaluation. Goal: ratio <= 1.3.
+//
+// Cases: the worst search of the whole-run table (5000 mH, 0.5 mm wire, 1 mm
+// form: 148 layer counts) and a target beyond reach on a 2540 mm wire
+// (1E30 mH, 2540 mm, 1 mm: 500039 layer counts, 7.5 M evaluations).
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/plain_search.h"
 #include "calc/arithmetic_mode.h"
 #include "calc/search.h"
 
 namespace zepra {
 namespace {
 
-CoilInputs worstInputs() {
+struct SearchCase {
+  float answerMh, wireMm, formMm;
+};
+constexpr SearchCase kCases[] = {{5000, 0.5f, 1}, {1e30f, 2540, 1}};
+
+CoilInputs inputsOf(const SearchCase& answers) {
   setArithmeticMode();
   // Volatile, so that nothing is folded at compile time.
-  volatile float answerMh = 5000;
-  volatile float wireMm = 0.5f;
-  volatile float formMm = 1;
+  volatile float answerMh = answers.answerMh;
+  volatile float wireMm = answers.wireMm;
+  volatile float formMm = answers.formMm;
   return {convertInductance(answerMh), convertDiameter(wireMm), convertDiameter(formMm)};
 }
 
-// ------------------------------------------------------------ plain search
-
-struct PlainState {
-  float layerCount, meanDiameterIn, windingDepthIn, turnsLow, turnsHigh, turnCount, windingLengthIn,
-      inductanceUh;
-  bool turnLimitHit;
-};
-
-using Wide = long double;
-
-float plainWheeler(float d, float turns, float b, float c) {
-  const Wide x = d;
-  const Wide n = turns;
-  return static_cast<float>(((x * x) * Wide{kWheelerFactor}) * (n * n) /
-                            (((3 * x) + (9 * Wide{b})) + (10 * Wide{c})));
-}
-
-void plainSearchTurns(const CoilInputs& in, PlainState& s) {
-  s.turnsLow = 1;
-  s.turnsHigh = 10000;
-  s.windingDepthIn = static_cast<float>(Wide{s.layerCount} * in.wireDiameterIn);
-  s.turnLimitHit = false;
-  for (;;) {
-    s.turnCount = static_cast<float>(((Wide{s.turnsHigh} - s.turnsLow) / 2) + s.turnsLow);
-    s.windingLengthIn = static_cast<float>((Wide{s.turnCount} * in.wireDiameterIn) / s.layerCount);
-    s.inductanceUh =
-        plainWheeler(s.meanDiameterIn, s.turnCount, s.windingLengthIn, s.windingDepthIn);
-    if (std::rint(Wide{s.turnsHigh}) == std::rint(Wide{s.turnsLow})) return;
-    if (s.turnsLow >= 9999) {
-      s.turnLimitHit = true;
-      return;
-    }
-    if (s.inductanceUh < in.targetInductanceUh) {
-      if (s.turnCount == s.turnsLow) return;
-      s.turnsLow = s.turnCount;
-      continue;
-    }
-    if (s.inductanceUh > in.targetInductanceUh) {
-      if (s.turnCount == s.turnsHigh) return;
-      s.turnsHigh = s.turnCount;
-      continue;
-    }
-    return;
-  }
-}
-
-void plainSearchLayers(const CoilInputs& in, PlainState& s) {
-  s.layerCount = 1;
-  for (;;) {
-    s.meanDiameterIn =
-        static_cast<float>((Wide{in.wireDiameterIn} * s.layerCount) + in.formDiameterIn);
-    plainSearchTurns(in, s);
-    if (s.turnLimitHit) {
-      s.layerCount = static_cast<float>(Wide{s.layerCount} + 1);
-      if (s.layerCount < 100) continue;
-    }
-    if (s.windingLengthIn > 1) {
-      const auto next = static_cast<float>(Wide{s.layerCount} + 1);
-      if (next == s.layerCount) return;
-      s.layerCount = next;
-      continue;
-    }
-    return;
-  }
-}
-
-// The three must find the same design, or the comparison means nothing.
-void checkAgreement(const CoilInputs& inputs) {
-  SearchState checked;
-  NoGate gate;
-  searchLayers(inputs, checked, gate, [] {});
-  PlainState plain{};
-  plainSearchLayers(inputs, plain);
-  if (checked.layerCount != 195 || plain.layerCount != checked.layerCount ||
-      plain.turnCount != checked.turnCount || plain.inductanceUh != checked.inductanceUh) {
-    std::fprintf(stderr, "the plain search disagrees with the checked one\n");
+// The two must find the same design, or the comparison means nothing.
+void checkAgreement(const SearchState& program, long programDots, const bench::PlainState& plain) {
+  if (program.layerCount != plain.layerCount || program.turnCount != plain.turnCount ||
+      program.inductanceUh != plain.inductanceUh ||
+      static_cast<std::uint64_t>(programDots) != plain.layerCountsTried) {
+    std::fprintf(stderr, "the plain search disagrees with the program's\n");
     std::abort();
   }
 }
 
-// ------------------------------------------------------------ benchmarks
-
-template <class Gate>
-void checkedSearch(benchmark::State& bench) {
-  const CoilInputs inputs = worstInputs();
-  checkAgreement(inputs);
-  Gate gate;
+void searchAsBuilt(benchmark::State& bench) {
+  const CoilInputs inputs = inputsOf(kCases[bench.range(0)]);
+  using Clock = std::chrono::steady_clock;
+  std::chrono::duration<double> programTime{0};
+  std::chrono::duration<double> plainTime{0};
+  std::uint64_t evaluations = 0;
   for (auto _ : bench) {
-    SearchState state;
-    int dots = 0;
-    searchLayers(inputs, state, gate, [&] { ++dots; });
-    benchmark::DoNotOptimize(state);
-    benchmark::DoNotOptimize(dots);
+    StepGate gate;
+    SearchState program;
+    long dots = 0;
+    const auto start = Clock::now();
+    searchLayers(inputs, program, gate, [&] { ++dots; });
+    const auto middle = Clock::now();
+    bench::PlainState plain;
+    bench::plainSearchLayers(inputs, plain);
+    const auto end = Clock::now();
+    benchmark::DoNotOptimize(program);
+    benchmark::DoNotOptimize(plain);
+    checkAgreement(program, dots, plain);
+    programTime += middle - start;
+    plainTime += end - middle;
+    evaluations += plain.evaluations;
+    bench.SetIterationTime(std::chrono::duration<double>(middle - start).count());
   }
+  bench.counters["ratio"] = programTime / plainTime;
+  bench.counters["ns_per_eval"] = programTime.count() * 1e9 / static_cast<double>(evaluations);
+  bench.counters["plain_ns_per_eval"] = plainTime.count() * 1e9 / static_cast<double>(evaluations);
 }
-BENCHMARK(checkedSearch<StepGate>)->Name("WorstSearch/Checked/StepGate");
-BENCHMARK(checkedSearch<NoGate>)->Name("WorstSearch/Checked/NoGate");
-
-void plainLongDouble(benchmark::State& bench) {
-  const CoilInputs inputs = worstInputs();
-  for (auto _ : bench) {
-    PlainState state{};
-    plainSearchLayers(inputs, state);
-    benchmark::DoNotOptimize(state);
-  }
-}
-BENCHMARK(plainLongDouble)->Name("WorstSearch/Plain");
+BENCHMARK(searchAsBuilt)
+    ->Name("Search/ProgramOverPlain")
+    ->ArgName("case")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zepra

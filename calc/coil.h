@@ -32,21 +32,29 @@ inline constexpr float kWheelerFactor = 0.2f;
 inline constexpr float kThousand = 1000.0f;
 
 // The expressions of the model operations in the extended format, with their
-// grouping, before the final rounding to single. Each operation below is
-// toSingle of its expression. They throw ArithmeticFault (Unattributed).
+// grouping, before the final rounding to single. They throw ArithmeticFault
+// (Unattributed).
 namespace unrounded {
 
+// a * 1000: millihenries to microhenries.
 inline auto convertInductance(float answerMh) { return widen(answerMh) * widen(kThousand); }
+// a / kMmPerInch: millimetres to inches.
 inline auto convertDiameter(float answerMm) { return widen(answerMm) / widen(kMmPerInch); }
+// d = (w * n) + f
 inline auto meanDiameter(float wireDiameterIn, float layerCount, float formDiameterIn) {
   return (widen(wireDiameterIn) * widen(layerCount)) + widen(formDiameterIn);
 }
+// c = n * w
 inline auto windingDepth(float layerCount, float wireDiameterIn) {
   return widen(layerCount) * widen(wireDiameterIn);
 }
+// b = (N * w) / n
 inline auto windingLength(float turnCount, float wireDiameterIn, float layerCount) {
   return (widen(turnCount) * widen(wireDiameterIn)) / widen(layerCount);
 }
+// L = ((square(d) * kWheelerFactor) * square(N)) / (((3 * d) + (9 * b)) + (10 * c)),
+// microhenries: Wheeler's 0.8 a^2 N^2 / (6a + 9b + 10c) with the mean radius
+// a = d / 2.
 inline auto wheelerInductance(float meanDiameterIn, float turnCount, float windingLengthIn,
                               float windingDepthIn) {
   const auto d = widen(meanDiameterIn);
@@ -55,55 +63,73 @@ inline auto wheelerInductance(float meanDiameterIn, float turnCount, float windi
       ((widen(3) * d) + (widen(9) * widen(windingLengthIn))) + (widen(10) * widen(windingDepthIn));
   return numerator / denominator;
 }
+// l = (N * d) * kPi, inches
 inline auto wireLength(float turnCount, float meanDiameterIn) {
   return (widen(turnCount) * widen(meanDiameterIn)) * widen(kPi);
 }
+// A = square(w / 2) * kPi, square inches
 inline auto wireCrossSection(float wireDiameterIn) {
   return square(widen(wireDiameterIn) / widen(2)) * widen(kPi);
 }
+// R = (1 / (A * kConductivity)) * l, ohms: the reciprocal times the length,
+// not the length divided (the two differ in the last bits).
 inline auto dcResistance(float wireCrossSectionSqIn, float wireLengthIn) {
   return (widen(1) / (widen(wireCrossSectionSqIn) * widen(kConductivity))) * widen(wireLengthIn);
 }
 
 }  // namespace unrounded
 
-// The two operations of the turn search's inner loop are inline.
+// toSingle(expression()), any fault naming `operation`.
+template <class Expression>
+[[gnu::always_inline]] inline float rounded(FaultOperation operation, Expression expression) {
+  return attributeFaults(operation, [&] { return toSingle(expression()); });
+}
 
-// toSingle(a * 1000): millihenries to microhenries. Overflow above about
-// 3.4028235E+35 mH.
-float convertInductance(float answerMh);
-// toSingle(a / kMmPerInch): millimetres to inches. Never faults.
-float convertDiameter(float answerMm);
-
-// d = toSingle((w * n) + f)
-float meanDiameter(float wireDiameterIn, float layerCount, float formDiameterIn);
-// c = toSingle(n * w)
-float windingDepth(float layerCount, float wireDiameterIn);
-// b = toSingle((N * w) / n)
+// The model operations: each is toSingle of its expression above, and a
+// fault names the operation. Faults that can arise: convertInductance
+// overflows above about 3.4028235E+35 mH; convertDiameter never faults;
+// wheelerInductance gives InvalidOperation for 0 / 0 (d, b and c all zero)
+// and DivisionByZero for x / 0; dcResistance gives DivisionByZero for a zero
+// cross-section.
+inline float convertInductance(float answerMh) {
+  return rounded(FaultOperation::ConvertInductance,
+                 [&] { return unrounded::convertInductance(answerMh); });
+}
+inline float convertDiameter(float answerMm) {
+  return rounded(FaultOperation::ConvertDiameter,
+                 [&] { return unrounded::convertDiameter(answerMm); });
+}
+inline float meanDiameter(float wireDiameterIn, float layerCount, float formDiameterIn) {
+  return rounded(FaultOperation::MeanDiameter, [&] {
+    return unrounded::meanDiameter(wireDiameterIn, layerCount, formDiameterIn);
+  });
+}
+inline float windingDepth(float layerCount, float wireDiameterIn) {
+  return rounded(FaultOperation::WindingDepth,
+                 [&] { return unrounded::windingDepth(layerCount, wireDiameterIn); });
+}
 [[gnu::always_inline]] inline float windingLength(float turnCount, float wireDiameterIn,
                                                   float layerCount) {
-  return attributeFaults(FaultOperation::WindingLength, [&] {
-    return toSingle(unrounded::windingLength(turnCount, wireDiameterIn, layerCount));
-  });
+  return rounded(FaultOperation::WindingLength,
+                 [&] { return unrounded::windingLength(turnCount, wireDiameterIn, layerCount); });
 }
-// L = toSingle(((square(d) * kWheelerFactor) * square(N))
-//              / (((3 * d) + (9 * b)) + (10 * c))), microhenries: Wheeler's
-// 0.8 a^2 N^2 / (6a + 9b + 10c) with the mean radius a = d / 2.
-// 0 / 0 (d, b and c all zero) is an InvalidOperation; x / 0 a DivisionByZero.
 [[gnu::always_inline]] inline float wheelerInductance(float meanDiameterIn, float turnCount,
                                                       float windingLengthIn, float windingDepthIn) {
-  return attributeFaults(FaultOperation::WheelerInductance, [&] {
-    return toSingle(
-        unrounded::wheelerInductance(meanDiameterIn, turnCount, windingLengthIn, windingDepthIn));
+  return rounded(FaultOperation::WheelerInductance, [&] {
+    return unrounded::wheelerInductance(meanDiameterIn, turnCount, windingLengthIn, windingDepthIn);
   });
 }
-// l = toSingle((N * d) * kPi), inches
-float wireLength(float turnCount, float meanDiameterIn);
-// A = toSingle(square(w / 2) * kPi), square inches
-float wireCrossSection(float wireDiameterIn);
-// R = toSingle((1 / (A * kConductivity)) * l), ohms: the reciprocal times the
-// length, not the length divided (the two differ in the last bits). A zero
-// cross-section is a DivisionByZero.
-float dcResistance(float wireCrossSectionSqIn, float wireLengthIn);
+inline float wireLength(float turnCount, float meanDiameterIn) {
+  return rounded(FaultOperation::WireLength,
+                 [&] { return unrounded::wireLength(turnCount, meanDiameterIn); });
+}
+inline float wireCrossSection(float wireDiameterIn) {
+  return rounded(FaultOperation::WireCrossSection,
+                 [&] { return unrounded::wireCrossSection(wireDiameterIn); });
+}
+inline float dcResistance(float wireCrossSectionSqIn, float wireLengthIn) {
+  return rounded(FaultOperation::DcResistance,
+                 [&] { return unrounded::dcResistance(wireCrossSectionSqIn, wireLengthIn); });
+}
 
 }  // namespace zepra

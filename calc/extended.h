@@ -168,7 +168,8 @@ auto square(BoundedExtended<kBoundExponent> x) {
 // limit and no rounding to single first. |floorWhole(x)| <= 2^K still holds
 // (-2^K is itself whole).
 template <int kBoundExponent>
-BoundedExtended<kBoundExponent> floorWhole(BoundedExtended<kBoundExponent> x) {
+[[gnu::always_inline]] inline BoundedExtended<kBoundExponent> floorWhole(
+    BoundedExtended<kBoundExponent> x) {
   return ExtendedAccess::make<kBoundExponent>(
       ExtendedAccess::accept(primitive::floorWhole(ExtendedAccess::value(x))));
 }
@@ -177,15 +178,21 @@ BoundedExtended<kBoundExponent> floorWhole(BoundedExtended<kBoundExponent> x) {
 // -32768.5 <= x < 32767.5 round into the 16-bit range; any other x is an
 // InvalidOperation.
 template <int kBoundExponent>
-std::int16_t roundToWhole(BoundedExtended<kBoundExponent> x) {
+[[gnu::always_inline]] inline std::int16_t roundToWhole(BoundedExtended<kBoundExponent> x) {
   return ExtendedAccess::accept(primitive::roundToWhole(ExtendedAccess::value(x)));
+}
+
+// roundToWhole(widen(x)) for a single x, without the detour through the
+// extended format.
+[[gnu::always_inline]] inline std::int16_t roundToWhole(float x) {
+  return ExtendedAccess::accept(primitive::roundSingleToWhole(x));
 }
 
 // Rounds to single, to nearest, ties to even, with gradual underflow; the
 // sign is kept when the result is zero. A rounded magnitude of 2^128 or more
 // (|x| >= 2^128 - 2^103) is an Overflow.
 template <int kBoundExponent>
-float toSingle(BoundedExtended<kBoundExponent> x) {
+[[gnu::always_inline]] inline float toSingle(BoundedExtended<kBoundExponent> x) {
   return ExtendedAccess::accept(primitive::toSingle(ExtendedAccess::value(x)));
 }
 

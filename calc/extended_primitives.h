@@ -121,12 +121,18 @@ inline Checked<std::int16_t> roundToWhole(Representation x) {
   return {result.value, std::nullopt};
 }
 
+inline Checked<std::int16_t> roundSingleToWhole(float x) {
+  return primitive::roundToWhole(fromSingle(x));
+}
+
 inline ExtendedBits toBits(Representation x) { return {x.significand, x.signExponent}; }
 inline Representation fromBits(ExtendedBits bits) { return {bits.significand, bits.signExponent}; }
 
 }  // namespace zepra::primitive
 
 #else
+
+#include <xmmintrin.h>
 
 #include <cmath>
 #include <cstring>
@@ -208,9 +214,21 @@ inline Checked<Representation> floorWhole(long double x) {
 
 // -32768.5 <= x < 32767.5 are the values whose nearest whole number, ties to
 // even, is a 16-bit whole number. rint rounds in the current mode: nearest.
+// The whole number passes through a single, exactly: converting it from the
+// extended format directly would truncate, which costs two loads of the
+// control word around the store.
 inline Checked<std::int16_t> roundToWhole(long double x) {
   if (x >= -32768.5L && x < 32767.5L) [[likely]] {
-    return {static_cast<std::int16_t>(std::rint(x)), std::nullopt};
+    return {static_cast<std::int16_t>(static_cast<float>(std::rint(x))), std::nullopt};
+  }
+  return {0, FaultKind::InvalidOperation};
+}
+
+// The same for a single, in the SSE unit: its conversion rounds in the
+// current mode too (nearest), so one instruction does it.
+inline Checked<std::int16_t> roundSingleToWhole(float x) {
+  if (x >= -32768.5f && x < 32767.5f) [[likely]] {
+    return {static_cast<std::int16_t>(_mm_cvtss_si32(_mm_set_ss(x))), std::nullopt};
   }
   return {0, FaultKind::InvalidOperation};
 }

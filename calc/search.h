@@ -6,13 +6,12 @@
 // search bisects 1 to 10000 turns on singles until both bounds round to the
 // same whole number or the low bound reaches 9999 (the turn limit).
 //
-// Every numbered step starts with `gate.enter(line)` (step_gate.h): StepGate
-// in the program, NoGate where the checks are measured away, a recording gate
-// in tests. `enter` may throw to end the run; so may every model operation
-// (ArithmeticFault). In both cases the state holds what the steps before had
-// stored.
+// Every numbered step starts with `gate.enter(line)` (step_gate.h), which may
+// throw to end the run; so may every model operation (ArithmeticFault). In
+// both cases the state holds what the steps before had stored.
 
 #include <cstdint>
+#include <functional>
 
 #include "calc/coil.h"
 #include "calc/step_gate.h"
@@ -81,16 +80,19 @@ Extended reportFigure(const CoilReport& report, ReportItem item);
 
 // The turn-search midpoint toSingle(((turnsHigh - turnsLow) / 2) + turnsLow).
 [[gnu::always_inline]] inline float turnMidpoint(float turnsLow, float turnsHigh) {
-  return attributeFaults(FaultOperation::TurnMidpoint,
-                         [&] { return toSingle(unrounded::turnMidpoint(turnsLow, turnsHigh)); });
+  return rounded(FaultOperation::TurnMidpoint,
+                 [&] { return unrounded::turnMidpoint(turnsLow, turnsHigh); });
 }
 // roundToWhole(turns) (FaultOperation::RoundToWhole).
 [[gnu::always_inline]] inline std::int16_t wholeTurns(float turns) {
-  return attributeFaults(FaultOperation::RoundToWhole, [&] { return roundToWhole(widen(turns)); });
+  return attributeFaults(FaultOperation::RoundToWhole, [&] { return roundToWhole(turns); });
 }
 // toSingle(layerCount + 1) (FaultOperation::LayerIncrement). From 16777216
 // on the sum rounds back to layerCount itself.
-float nextLayerCount(float layerCount);
+inline float nextLayerCount(float layerCount) {
+  return rounded(FaultOperation::LayerIncrement,
+                 [&] { return unrounded::nextLayerCount(layerCount); });
+}
 
 inline constexpr float kTurnsLowStart = 1;
 inline constexpr float kTurnsHighStart = 10000;
@@ -110,49 +112,7 @@ inline constexpr float kMaxWindingLengthIn = 1;  // longer windings take another
 // every further pass would compute the same midpoint and assign it again;
 // ending there is the only way out. Any other assignment moves a bound
 // strictly inward, so the search always ends.
-template <class Gate>
-void searchTurns(const CoilInputs& inputs, SearchState& state, Gate& gate) {
-  // Every step stores into the state as it goes; the locals only spare the
-  // reloads.
-  const float target = inputs.targetInductanceUh;
-  const float w = inputs.wireDiameterIn;
-  const float n = state.layerCount;
-  const float d = state.meanDiameterIn;
-  gate.enter(line::kTurnBounds);
-  float low = state.turnsLow = kTurnsLowStart;
-  float high = state.turnsHigh = kTurnsHighStart;
-  const float c = state.windingDepthIn = windingDepth(n, w);
-  state.turnLimitHit = false;
-  for (;;) {
-    gate.enter(line::kTurnMidpoint);
-    const float turns = state.turnCount = turnMidpoint(low, high);
-    gate.enter(line::kTurnWindingLength);
-    const float b = state.windingLengthIn = windingLength(turns, w, n);
-    gate.enter(line::kTurnInductance);
-    const float inductance = state.inductanceUh = wheelerInductance(d, turns, b, c);
-    gate.enter(line::kTurnRoundedBounds);
-    if (wholeTurns(high) == wholeTurns(low)) break;
-    gate.enter(line::kTurnLowLimit);
-    if (low >= kTurnLimit) {
-      state.turnLimitHit = true;
-      break;
-    }
-    gate.enter(line::kTurnBelowTarget);
-    if (inductance < target) {
-      if (turns == low) break;  // stuck
-      low = state.turnsLow = turns;
-      continue;
-    }
-    gate.enter(line::kTurnAboveTarget);
-    if (inductance > target) {
-      if (turns == high) break;  // stuck
-      high = state.turnsHigh = turns;
-      continue;
-    }
-    break;  // the target itself
-  }
-  gate.enter(line::kTurnReturn);
-}
+void searchTurns(const CoilInputs& inputs, SearchState& state, StepGate& gate);
 
 // The layer search. `progress()` is called once per layer count tried, after
 // its mean diameter and before its turn search.
@@ -164,61 +124,12 @@ void searchTurns(const CoilInputs& inputs, SearchState& state, Gate& gate) {
 // there would repeat exactly, so the search stops instead, leaving that pass's
 // state (layerCount 16777216, a winding longer than one inch). It is reached
 // only with wires thicker than 1677.7 inches.
-template <class Gate, class Progress>
-void searchLayers(const CoilInputs& inputs, SearchState& state, Gate& gate, Progress&& progress) {
-  gate.enter(line::kLayerCountSet);
-  state.layerCount = 1;
-  for (;;) {
-    gate.enter(line::kMeanDiameter);
-    state.meanDiameterIn =
-        meanDiameter(inputs.wireDiameterIn, state.layerCount, inputs.formDiameterIn);
-    gate.enter(line::kProgressDot);
-    progress();
-    gate.enter(line::kTurnSearchCall);
-    searchTurns(inputs, state, gate);
-    gate.enter(line::kTurnLimitTest);
-    if (state.turnLimitHit) {
-      state.layerCount = nextLayerCount(state.layerCount);
-      if (state.layerCount < kLayerLimit) continue;
-    }
-    gate.enter(line::kWindingLengthTest);
-    if (state.windingLengthIn > kMaxWindingLengthIn) {
-      const float next = nextLayerCount(state.layerCount);
-      if (next == state.layerCount) return;  // 16777216 layers
-      state.layerCount = next;
-      continue;
-    }
-    return;
-  }
-}
+void searchLayers(const CoilInputs& inputs, SearchState& state, StepGate& gate,
+                  const std::function<void()>& progress);
 
 // The finishing computation: the whole turn count with its winding length and
 // inductance (left in the state as well), the wire length, the cross-section
 // and the resistance. Call it on the report path only (turnCount <= 9999).
-template <class Gate>
-CoilReport finishDesign(const CoilInputs& inputs, SearchState& state, Gate& gate) {
-  CoilReport report;
-  report.layerCount = state.layerCount;
-  report.meanDiameterIn = state.meanDiameterIn;
-  report.wireDiameterIn = inputs.wireDiameterIn;
-  report.formDiameterIn = inputs.formDiameterIn;
-
-  gate.enter(line::kFinishTurns);
-  state.turnCount = static_cast<float>(wholeTurns(state.turnCount));
-  state.windingLengthIn = windingLength(state.turnCount, inputs.wireDiameterIn, state.layerCount);
-  state.inductanceUh = wheelerInductance(state.meanDiameterIn, state.turnCount,
-                                         state.windingLengthIn, state.windingDepthIn);
-  report.turnCount = state.turnCount;
-  report.windingLengthIn = state.windingLengthIn;
-  report.inductanceUh = state.inductanceUh;
-
-  gate.enter(line::kFinishWireLength);
-  report.wireLengthIn = wireLength(report.turnCount, report.meanDiameterIn);
-  gate.enter(line::kFinishCrossSection);
-  report.wireCrossSectionSqIn = wireCrossSection(inputs.wireDiameterIn);
-  gate.enter(line::kFinishResistance);
-  report.dcResistanceOhm = dcResistance(report.wireCrossSectionSqIn, report.wireLengthIn);
-  return report;
-}
+CoilReport finishDesign(const CoilInputs& inputs, SearchState& state, StepGate& gate);
 
 }  // namespace zepra

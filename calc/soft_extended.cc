@@ -16,7 +16,7 @@ constexpr int kMaxExponentField = 0x7FFF;     // infinities and NaNs
 constexpr std::uint64_t kLeadingBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t kDefaultNanSignificand = 0xC000000000000000;
 
-// The three binary formats that results are rounded to: p significant bits,
+// The two binary formats that results are rounded to: p significant bits,
 // exponents of the leading bit from minExponent (smallest normal) to
 // maxExponent.
 struct Precision {
@@ -25,7 +25,6 @@ struct Precision {
   int maxExponent;
 };
 constexpr Precision kExtended{64, -16382, 16383};
-constexpr Precision kDouble{53, -1022, 1023};
 constexpr Precision kSingle{24, -126, 127};
 
 enum class Kind : std::uint8_t { zero, finite, infinity, notNumber };
@@ -123,20 +122,6 @@ Result roundToExtended(bool negative, Uint128 m, int exponent) {
 
 bool isArithmeticOperand(const Unpacked& u) {
   return u.kind == Kind::zero || u.kind == Kind::finite;
-}
-
-// |a| compared with |b| for two finite operands.
-int compareMagnitude(const Unpacked& a, const Unpacked& b) {
-  const int lengthA = bitLength(a.significand);
-  const int lengthB = bitLength(b.significand);
-  const int leadingA = a.exponent + lengthA - 1;
-  const int leadingB = b.exponent + lengthB - 1;
-  if (leadingA != leadingB) return leadingA < leadingB ? -1 : 1;
-  // Same leading exponent: align both significands to bit 63.
-  const std::uint64_t alignedA = a.significand << (64 - lengthA);
-  const std::uint64_t alignedB = b.significand << (64 - lengthB);
-  if (alignedA == alignedB) return 0;
-  return alignedA < alignedB ? -1 : 1;
 }
 
 Result addUnpacked(const Unpacked& a, const Unpacked& b) {
@@ -263,33 +248,6 @@ SingleResult toSingle(Float80 x) {
   return {std::bit_cast<float>(bits), false};
 }
 
-double toDouble(Float80 x) {
-  const Unpacked u = unpack(x);
-  const std::uint64_t sign = u.negative ? std::uint64_t{1} << 63 : 0;
-  constexpr std::uint64_t kInfinityBits = 0x7FF0000000000000;
-  switch (u.kind) {
-    case Kind::zero:
-      return std::bit_cast<double>(sign);
-    case Kind::infinity:
-      return std::bit_cast<double>(sign | kInfinityBits);
-    case Kind::notNumber:
-      return std::bit_cast<double>(sign | 0x7FF8000000000000);
-    case Kind::finite:
-      break;
-  }
-  const Rounded r = roundTo(u.significand, u.exponent, kDouble);
-  if (r.overflow) return std::bit_cast<double>(sign | kInfinityBits);
-  constexpr std::uint64_t kImplicitBit = std::uint64_t{1} << 52;
-  std::uint64_t bits = sign;
-  if (r.significand >= kImplicitBit) {
-    const auto field = static_cast<std::uint64_t>(r.quantumExponent + 52 + 1023);
-    bits |= (field << 52) | (r.significand & (kImplicitBit - 1));
-  } else {
-    bits |= r.significand;
-  }
-  return std::bit_cast<double>(bits);
-}
-
 Float80 floorWhole(Float80 x) {
   const Unpacked u = unpack(x);
   if (u.kind != Kind::finite || u.exponent >= 0) return x;  // already whole
@@ -322,27 +280,5 @@ WholeResult roundToWhole(Float80 x) {
       u.negative ? -static_cast<std::int32_t>(magnitude) : static_cast<std::int32_t>(magnitude);
   return {static_cast<std::int16_t>(signedValue), false};
 }
-
-int compare(Float80 a, Float80 b) {
-  const Unpacked ua = unpack(a);
-  const Unpacked ub = unpack(b);
-  if (ua.kind == Kind::notNumber || ub.kind == Kind::notNumber) return 0;
-  if (ua.kind == Kind::zero && ub.kind == Kind::zero) return 0;
-  // Signed order: a negative value (non-zero) lies below every zero and
-  // positive value, and so on.
-  const auto signOf = [](const Unpacked& u) { return u.kind == Kind::zero ? 0 : (u.negative ? -1 : 1); };
-  const int signA = signOf(ua);
-  const int signB = signOf(ub);
-  if (signA != signB) return signA < signB ? -1 : 1;
-  int magnitudeOrder = 0;
-  if (ua.kind == Kind::infinity || ub.kind == Kind::infinity) {
-    magnitudeOrder = (ua.kind == Kind::infinity) - (ub.kind == Kind::infinity);
-  } else {
-    magnitudeOrder = compareMagnitude(ua, ub);
-  }
-  return signA < 0 ? -magnitudeOrder : magnitudeOrder;
-}
-
-bool isZero(Float80 x) { return (x.signExponent & kExponentMask) == 0 && x.significand == 0; }
 
 }  // namespace zepra::soft

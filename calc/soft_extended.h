@@ -20,12 +20,12 @@
 // Derived limits: the largest finite value is (2^64 - 1) * 2^16319, just below
 // 2^16384; the smallest normal is 2^-16382; the smallest subnormal 2^-16445.
 //
-// Rounding ("nearest-even to p bits", p = 64 here, 53 for double, 24 for
-// single): let e be the exponent of the exact result r (2^e <= |r| < 2^(e+1)),
-// raised to the format's smallest normal exponent where it lies below it; r is
-// replaced by the nearest multiple of 2^(e - p + 1), the one with an even
-// quotient when r lies exactly halfway. The result keeps the sign of r, also
-// when it rounds to zero. This gives gradual underflow.
+// Rounding ("nearest-even to p bits", p = 64 here, 24 for single): let e be
+// the exponent of the exact result r (2^e <= |r| < 2^(e+1)), raised to the
+// format's smallest normal exponent where it lies below it; r is replaced by
+// the nearest multiple of 2^(e - p + 1), the one with an even quotient when r
+// lies exactly halfway. The result keeps the sign of r, also when it rounds
+// to zero. This gives gradual underflow.
 
 #include <cstdint>
 
@@ -80,11 +80,6 @@ struct SingleResult {
 };
 SingleResult toSingle(Float80 x);
 
-// x rounded to double (53 bits, nearest-even, subnormals down to 2^-1074); a
-// rounded magnitude of 2^1024 or more gives the infinity of x's sign.
-// Infinities and non-numbers convert as in toSingle.
-double toDouble(Float80 x);
-
 // The greatest whole number not greater than x, exact, as an extended value:
 // floorWhole(44.83) = 44, floorWhole(-0.5) = -1, floorWhole(0.5) = +0, a zero
 // is returned with its sign. Infinities and non-numbers are returned unchanged.
@@ -99,12 +94,5 @@ struct WholeResult {
   bool invalid;
 };
 WholeResult roundToWhole(Float80 x);
-
-// -1, 0 or 1 as a < b, a == b, a > b by exact value; +0 == -0 and infinities
-// order beyond every finite value. A non-number operand gives 0.
-int compare(Float80 a, Float80 b);
-
-// True for +0 and -0 only.
-bool isZero(Float80 x);
 
 }  // namespace zepra::soft

@@ -52,19 +52,38 @@ class StepGate {
     if (*events_ != 0) [[unlikely]] handler_(context_);
   }
 
+  // The entries of the steps of a hot loop, which can end the run only by
+  // the break check or by an ArithmeticFault. Made once for the loop, it
+  // holds the event flag's address where the loop keeps it (a register). An
+  // entry stores the line only on the way to the break check; the loop
+  // stores it with `record` when a fault leaves the step. Between the steps
+  // the gate's line is then stale, but nothing reads it there.
+  class LazySteps {
+   public:
+    explicit LazySteps(StepGate& gate) : gate_(gate), events_(gate.events_) {}
+    void enter(StepLine step) {
+      if (*events_ != 0) [[unlikely]] gate_.breakCheck(step);
+    }
+    void record(StepLine step) { gate_.line_ = step; }
+
+   private:
+    StepGate& gate_;
+    const volatile std::sig_atomic_t* events_;
+  };
+
   StepLine line() const { return line_; }
 
  private:
+  [[gnu::cold, gnu::noinline]] void breakCheck(StepLine step) {
+    line_ = step;
+    handler_(context_);
+  }
+
   static constexpr volatile std::sig_atomic_t kNoEvents = 0;
   const volatile std::sig_atomic_t* events_ = &kNoEvents;
   EventHandler handler_ = nullptr;
   void* context_ = nullptr;
   StepLine line_ = 0;
-};
-
-// A gate with nothing inside, for measuring what the checks cost.
-struct NoGate {
-  void enter(StepLine) {}
 };
 
 }  // namespace zepra

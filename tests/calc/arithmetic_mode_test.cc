@@ -7,7 +7,7 @@
 
 #include "calc/extended.h"
 #include "tests/support/calc_bits.h"
-#include "tests/support/calc_whole_run.h"
+#include "tests/support/calc_design.h"
 
 namespace zepra {
 namespace {
@@ -64,10 +64,10 @@ TEST_F(ArithmeticModeTest, DoublePrecisionIsNoticedAndLosesTheProbe) {
 }
 
 TEST_F(ArithmeticModeTest, SinglePrecisionChangesAWholeRun) {
-  const auto expected = runCalculation(1, 0.5f, 20);
+  const auto expected = designOf(1, 0.5f, 20);
   setPrecisionControl(kSinglePrecision);
   EXPECT_FALSE(arithmeticModeIsSet());
-  const auto degraded = runCalculation(1, 0.5f, 20);
+  const auto degraded = designOf(1, 0.5f, 20);
   setArithmeticMode();
   ASSERT_TRUE(expected.reported);
   EXPECT_EQ(degraded.figures != expected.figures, kModeMatters);

@@ -53,6 +53,7 @@ TEST_F(ExtendedTest, RoundToWholeGoesToTheNearestTiesToEven) {
                {32767.25f, 32767}};
   for (const auto& c : cases) {
     EXPECT_EQ(roundToWhole(widen(c.x)), c.whole) << c.x;
+    EXPECT_EQ(roundToWhole(c.x), c.whole) << c.x << " as a single";
   }
 }
 
@@ -65,6 +66,14 @@ TEST_F(ExtendedTest, RoundToWholeRangeIsMinus32768HalfUpTo32767Half) {
   EXPECT_EQ(faultOf([] { roundToWhole(widen(1e30f)); }), FaultKind::InvalidOperation);
   EXPECT_EQ(faultOf([] { roundToWhole(widen(std::numeric_limits<float>::quiet_NaN())); }),
             FaultKind::InvalidOperation);
+  // The same limits for a single rounded directly.
+  EXPECT_EQ(roundToWhole(std::nextafter(32767.5f, 0.0f)), 32767);
+  EXPECT_EQ(faultOf([] { roundToWhole(std::nextafter(-32768.5f, -1e9f)); }),
+            FaultKind::InvalidOperation);
+  for (const float x : {32767.5f, 1e30f, -1e30f, std::numeric_limits<float>::infinity(),
+                        std::numeric_limits<float>::quiet_NaN()}) {
+    EXPECT_EQ(faultOf([&] { roundToWhole(x); }), FaultKind::InvalidOperation) << x;
+  }
 }
 
 TEST_F(ExtendedTest, FloorWholeTakesTheExtendedValueItself) {

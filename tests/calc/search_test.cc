@@ -4,12 +4,16 @@
 
 #include <array>
 #include <cmath>
+#include <csignal>
+#include <functional>
 #include <initializer_list>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "calc/arithmetic_mode.h"
 #include "tests/support/calc_bits.h"
-#include "tests/support/calc_whole_run.h"
+#include "tests/support/calc_design.h"
 
 namespace zepra {
 namespace {
@@ -30,18 +34,42 @@ void expectSameSingles(const std::vector<float>& actual, const std::vector<float
   }
 }
 
-// Records every step line, and the midpoint each time the winding-length step
-// starts (the midpoint has just been stored).
-struct RecordingGate {
-  const SearchState* state = nullptr;
+// A StepGate whose event flag is always raised, so that it hands the head of
+// every step to `onStep(line)`, which may throw as a break does.
+class StepWatch {
+ public:
+  explicit StepWatch(std::function<void(StepLine)> onStep) : onStep_(std::move(onStep)) {}
+  StepWatch(const StepWatch&) = delete;
+  StepWatch& operator=(const StepWatch&) = delete;
+
+  StepGate gate{&kRaised, &StepWatch::handle, this};
+
+ private:
+  static void handle(void* self) {
+    auto* watch = static_cast<StepWatch*>(self);
+    watch->onStep_(watch->gate.line());
+  }
+  static constexpr volatile std::sig_atomic_t kRaised = 1;
+  std::function<void(StepLine)> onStep_;
+};
+
+// Every step line, and the midpoint each time the winding-length step starts
+// (the midpoint has just been stored).
+struct StepRecord {
   std::vector<StepLine> lines;
   std::vector<float> midpoints;
-
-  void enter(StepLine step) {
-    lines.push_back(step);
-    if (step == line::kTurnWindingLength) midpoints.push_back(state->turnCount);
-  }
 };
+
+template <class Run>
+StepRecord recordSteps(const SearchState& state, Run run) {
+  StepRecord record;
+  StepWatch watch([&](StepLine step) {
+    record.lines.push_back(step);
+    if (step == line::kTurnWindingLength) record.midpoints.push_back(state.turnCount);
+  });
+  run(watch.gate);
+  return record;
+}
 
 class SearchTest : public ::testing::Test {
  protected:
@@ -96,7 +124,7 @@ TEST_F(SearchTest, WholeRunsGiveTheTabledFigures) {
   for (const WholeRun& run : runs) {
     SCOPED_TRACE(::testing::Message()
                  << run.answerMh << " mH, " << run.wireMm << " mm, " << run.formMm << " mm");
-    const reference::DesignOutcome outcome = runCalculation(run.answerMh, run.wireMm, run.formMm);
+    const reference::DesignOutcome outcome = designOf(run.answerMh, run.wireMm, run.formMm);
     EXPECT_FALSE(outcome.fault.has_value());
     EXPECT_TRUE(outcome.reported);
     expectSameSingles(outcome.layerCountsTried, run.layerCountsTried);
@@ -105,11 +133,11 @@ TEST_F(SearchTest, WholeRunsGiveTheTabledFigures) {
 }
 
 TEST_F(SearchTest, TheFiveSinglesNearestAThousandthGiveTheSameRun) {
-  const reference::DesignOutcome expected = runCalculation(0.001f, 0.5f, 20);
+  const reference::DesignOutcome expected = designOf(0.001f, 0.5f, 20);
   float answer = std::nextafter(std::nextafter(0.001f, 0.0f), 0.0f);
   for (int i = 0; i < 5; ++i, answer = std::nextafter(answer, 1.0f)) {
     SCOPED_TRACE(describeSingle(answer));
-    const reference::DesignOutcome outcome = runCalculation(answer, 0.5f, 20);
+    const reference::DesignOutcome outcome = designOf(answer, 0.5f, 20);
     EXPECT_EQ(outcome.layerCountsTried.size(), 1u);
     expectSameSingles(outcome.figures, expected.figures);
   }
@@ -117,49 +145,40 @@ TEST_F(SearchTest, TheFiveSinglesNearestAThousandthGiveTheSameRun) {
 
 TEST_F(SearchTest, FirstRowPassesLeaveTheirTurnCountsAndLengths) {
   const CoilInputs inputs{convertInductance(1), convertDiameter(0.5f), convertDiameter(20)};
-  struct PassGate {
-    const SearchState* state;
-    std::vector<float> turns, lengths;
-    void enter(StepLine step) {
-      if (step == line::kTurnLimitTest) {
-        turns.push_back(state->turnCount);
-        lengths.push_back(state->windingLengthIn);
-      }
-    }
-  };
   SearchState state;
-  PassGate gate{&state, {}, {}};
-  searchLayers(inputs, state, gate, [] {});
-  expectSameSingles(gate.turns,
-                    {1374.5254f, 678.88025f, 459.7859f, 358.17255f, 302.48828f, 268.57428f});
-  expectSameSingles(gate.lengths,
+  std::vector<float> turns, lengths;
+  StepWatch watch([&](StepLine step) {
+    if (step == line::kTurnLimitTest) {
+      turns.push_back(state.turnCount);
+      lengths.push_back(state.windingLengthIn);
+    }
+  });
+  searchLayers(inputs, state, watch.gate, [] {});
+  expectSameSingles(turns, {1374.5254f, 678.88025f, 459.7859f, 358.17255f, 302.48828f, 268.57428f});
+  expectSameSingles(lengths,
                     {27.057587f, 6.6818924f, 3.0169678f, 1.7626601f, 1.1908988f, 0.88114923f});
 }
 
 TEST_F(SearchTest, StepByTwoAfterNinetyNineUntilAPassMissesTheLimit) {
   const CoilInputs inputs{convertInductance(5000), convertDiameter(0.5f), convertDiameter(1)};
-  struct PassGate {
-    const SearchState* state;
-    std::vector<float> limitLayers;
-    float firstFreeLayers = 0, firstFreeTurns = 0, firstFreeLength = 0;
-    void enter(StepLine step) {
-      if (step != line::kTurnLimitTest) return;
-      if (state->turnLimitHit) {
-        limitLayers.push_back(state->layerCount);
-      } else if (firstFreeLayers == 0) {
-        firstFreeLayers = state->layerCount;
-        firstFreeTurns = state->turnCount;
-        firstFreeLength = state->windingLengthIn;
-      }
-    }
-  };
   SearchState state;
-  PassGate gate{&state, {}};
-  searchLayers(inputs, state, gate, [] {});
-  expectSameSingles(gate.limitLayers, layerCounts({{1, 99, 1}, {101, 191, 2}}));
-  EXPECT_TRUE(sameSingle(gate.firstFreeLayers, 193));
-  EXPECT_TRUE(sameSingle(gate.firstFreeTurns, 9977.113f));
-  EXPECT_NEAR(gate.firstFreeLength, 1.0176f, 0.00005f);
+  std::vector<float> limitLayers;
+  float firstFreeLayers = 0, firstFreeTurns = 0, firstFreeLength = 0;
+  StepWatch watch([&](StepLine step) {
+    if (step != line::kTurnLimitTest) return;
+    if (state.turnLimitHit) {
+      limitLayers.push_back(state.layerCount);
+    } else if (firstFreeLayers == 0) {
+      firstFreeLayers = state.layerCount;
+      firstFreeTurns = state.turnCount;
+      firstFreeLength = state.windingLengthIn;
+    }
+  });
+  searchLayers(inputs, state, watch.gate, [] {});
+  expectSameSingles(limitLayers, layerCounts({{1, 99, 1}, {101, 191, 2}}));
+  EXPECT_TRUE(sameSingle(firstFreeLayers, 193));
+  EXPECT_TRUE(sameSingle(firstFreeTurns, 9977.113f));
+  EXPECT_NEAR(firstFreeLength, 1.0176f, 0.00005f);
   EXPECT_TRUE(sameSingle(state.layerCount, 195));
 }
 
@@ -183,7 +202,7 @@ TEST_F(SearchTest, OtherEndsGiveTheTurnLimitOrTheirFault) {
   for (const OtherEnd& end : ends) {
     SCOPED_TRACE(::testing::Message()
                  << end.answerMh << " mH, " << end.wireMm << " mm, " << end.formMm << " mm");
-    const reference::DesignOutcome outcome = runCalculation(end.answerMh, end.wireMm, end.formMm);
+    const reference::DesignOutcome outcome = designOf(end.answerMh, end.wireMm, end.formMm);
     expectSameSingles(outcome.layerCountsTried, end.layerCountsTried);
     EXPECT_FALSE(outcome.reported);
     if (!end.faultKind) {
@@ -217,157 +236,164 @@ TEST_F(SearchTest, WireZeroEndsOnOneLayerWithTheWholeTurnCountStored) {
 
 // ------------------------------------------------------------ turn search
 
+// One turn search and what it leaves. A NAN figure and an empty midpoint list
+// are not checked.
 struct TurnCase {
-  const char* name;
-  float targetUh, wireMm, formMm, layerCount;
-  std::vector<float> midpoints;
-  float windingLengthIn, inductanceUh;  // of the last midpoint; NAN: not checked
-  bool turnLimitHit;
+  std::string name{};
+  float targetUh = 0, wireMm = 0, formMm = 0, layerCount = 0;
+  std::vector<float> midpoints{};  // every midpoint, in order
+  std::size_t midpointCount = 0;
+  float turnCount = NAN;  // the last midpoint
+  float windingLengthIn = NAN, inductanceUh = NAN;
+  float meanDiameterIn = NAN, windingDepthIn = NAN, turnsLow = NAN, turnsHigh = NAN;
+  bool turnLimitHit = false;
 };
+
+void expectSameIfChecked(float actual, float expected, const char* what) {
+  if (!std::isnan(expected)) {
+    EXPECT_TRUE(sameSingle(actual, expected)) << what;
+  }
+}
 
 class TurnSearchTest : public SearchTest {
  protected:
   // One turn search as the layer search would run it for `layerCount`.
-  RecordingGate run(const TurnCase& turnCase) {
+  StepRecord run(const TurnCase& turnCase) {
     inputs_ = {turnCase.targetUh, convertDiameter(turnCase.wireMm),
                convertDiameter(turnCase.formMm)};
     state_.layerCount = turnCase.layerCount;
     state_.meanDiameterIn =
         meanDiameter(inputs_.wireDiameterIn, turnCase.layerCount, inputs_.formDiameterIn);
-    RecordingGate gate{&state_, {}, {}};
-    searchTurns(inputs_, state_, gate);
-    return gate;
+    return recordSteps(state_, [&](StepGate& gate) { searchTurns(inputs_, state_, gate); });
   }
 
   CoilInputs inputs_;
   SearchState state_;
 };
 
-TEST_F(TurnSearchTest, TracesGiveTheirMidpointsAndEnds) {
+TEST_F(TurnSearchTest, SearchesGiveTheirMidpointsAndEnds) {
   // A target below every inductance, zero or negative, lowers the high bound
   // at every pass: the same descent for each.
   const std::vector<float> kAllTheWayDown = {
-      5000.5f, 2500.75f, 1250.875f, 625.9375f, 313.46875f, 157.234375f, 79.1171875f, 40.05859375f,
-      20.529296875f, 10.7646484375f, 5.88232421875f, 3.441162109375f, 2.2205810546875f,
-      1.61029052734375f, 1.305145263671875f, 1.1525726318359375f};
-  const TurnCase cases[] = {
-      {"worked search, 1 mH on one layer",
-       1000,
-       0.5f,
-       20,
-       1,
-       {5000.5f,
-        2500.75f,
-        1250.875f,
-        1875.8125f,
-        1563.34375f,
-        1407.109375f,
-        1328.9921875f,
-        1368.05078125f,
-        1387.580078125f,
-        1377.8154296875f,
-        1372.93310546875f,
-        1375.374267578125f,
-        1374.1536865234375f,
-        1374.763916015625f,
-        1374.458740234375f,
-        1374.611328125f,
-        1374.5350341796875f,
-        1374.496826171875f,
-        1374.515869140625f,
-        1374.525390625f},
-       27.057586669921875f,
-       999.9999389648438f,
-       false},
-      {"beyond reach: the eleventh and fifteenth midpoints are ties",
-       1e30f,
-       0.5f,
-       20,
-       1,
-       {5000.5f, 7500.25f, 8750.125f, 9375.0625f, 9687.53125f, 9843.765625f, 9921.8828125f,
-        9960.94140625f, 9980.470703125f, 9990.2353515625f, 9995.1171875f, 9997.55859375f,
-        9998.779296875f, 9999.3896484375f, 9999.6953125f},
-       NAN,
-       NAN,
-       true},
-      {"target 0",
-       0,
-       0.5f,
-       20,
-       1,
-       kAllTheWayDown,
-       NAN,
-       NAN,
-       false},
-      {"negative target",
-       -1000,
-       0.5f,
-       20,
-       1,
-       kAllTheWayDown,
-       NAN,
-       NAN,
-       false},
+      5000.5f,          2500.75f,          1250.875f,          625.9375f,
+      313.46875f,       157.234375f,       79.1171875f,        40.05859375f,
+      20.529296875f,    10.7646484375f,    5.88232421875f,     3.441162109375f,
+      2.2205810546875f, 1.61029052734375f, 1.305145263671875f, 1.1525726318359375f};
+  std::vector<TurnCase> cases = {
+      {.name = "worked search, 1 mH on one layer, ends with the bounds rounding alike",
+       .targetUh = 1000,
+       .wireMm = 0.5f,
+       .formMm = 20,
+       .layerCount = 1,
+       .midpoints = {5000.5f,
+                     2500.75f,
+                     1250.875f,
+                     1875.8125f,
+                     1563.34375f,
+                     1407.109375f,
+                     1328.9921875f,
+                     1368.05078125f,
+                     1387.580078125f,
+                     1377.8154296875f,
+                     1372.93310546875f,
+                     1375.374267578125f,
+                     1374.1536865234375f,
+                     1374.763916015625f,
+                     1374.458740234375f,
+                     1374.611328125f,
+                     1374.5350341796875f,
+                     1374.496826171875f,
+                     1374.515869140625f,
+                     1374.525390625f},
+       .windingLengthIn = 27.057586669921875f,
+       .inductanceUh = 999.9999389648438f,
+       .meanDiameterIn = 0.8070865869522095f,
+       .windingDepthIn = 0.019685039296746254f,
+       .turnsLow = 1374.515869140625f,
+       .turnsHigh = 1374.5350341796875f},
+      {.name = "two layers of the worked coil",
+       .targetUh = 1000,
+       .wireMm = 0.5f,
+       .formMm = 20,
+       .layerCount = 2,
+       .midpointCount = 16,
+       .turnCount = 678.8802490234375f,
+       .windingLengthIn = 6.681892395019531f,
+       .inductanceUh = 999.9326782226562f,
+       .meanDiameterIn = 0.82677161693573f},
+      {.name = "wire 0 still converges",
+       .targetUh = 1000,
+       .wireMm = 0,
+       .formMm = 20,
+       .layerCount = 1,
+       .midpointCount = 15,
+       .turnCount = 138.01022338867188f,
+       .windingLengthIn = 0,
+       .inductanceUh = 999.8331298828125f,
+       .windingDepthIn = 0},
+      {.name = "beyond reach: the eleventh and fifteenth midpoints are ties",
+       .targetUh = 1e30f,
+       .wireMm = 0.5f,
+       .formMm = 20,
+       .layerCount = 1,
+       .midpoints = {5000.5f, 7500.25f, 8750.125f, 9375.0625f, 9687.53125f, 9843.765625f,
+                     9921.8828125f, 9960.94140625f, 9980.470703125f, 9990.2353515625f,
+                     9995.1171875f, 9997.55859375f, 9998.779296875f, 9999.3896484375f,
+                     9999.6953125f},
+       .turnLimitHit = true},
+      {.name = "target 0",
+       .targetUh = 0,
+       .wireMm = 0.5f,
+       .formMm = 20,
+       .layerCount = 1,
+       .midpoints = kAllTheWayDown},
+      {.name = "negative target",
+       .targetUh = -1000,
+       .wireMm = 0.5f,
+       .formMm = 20,
+       .layerCount = 1,
+       .midpoints = kAllTheWayDown},
   };
-  for (const TurnCase& turnCase : cases) {
-    SCOPED_TRACE(turnCase.name);
-    const RecordingGate gate = run(turnCase);
-    expectSameSingles(gate.midpoints, turnCase.midpoints);
-    EXPECT_TRUE(sameSingle(state_.turnCount, turnCase.midpoints.back()));
-    EXPECT_EQ(state_.turnLimitHit, turnCase.turnLimitHit);
-    if (!std::isnan(turnCase.windingLengthIn)) {
-      EXPECT_TRUE(sameSingle(state_.windingLengthIn, turnCase.windingLengthIn));
-      EXPECT_TRUE(sameSingle(state_.inductanceUh, turnCase.inductanceUh));
-    }
-  }
-}
-
-TEST_F(TurnSearchTest, TwoLayersOfTheWorkedCoil) {
-  RecordingGate gate = run({"", 1000, 0.5f, 20, 2, {}, NAN, NAN, false});
-  EXPECT_TRUE(sameSingle(state_.meanDiameterIn, 0.82677161693573f));
-  EXPECT_EQ(gate.midpoints.size(), 16u);
-  EXPECT_TRUE(sameSingle(state_.turnCount, 678.8802490234375f));
-  EXPECT_TRUE(sameSingle(state_.windingLengthIn, 6.681892395019531f));
-  EXPECT_TRUE(sameSingle(state_.inductanceUh, 999.9326782226562f));
-  EXPECT_FALSE(state_.turnLimitHit);
-}
-
-TEST_F(TurnSearchTest, WorkedSearchEndsWithTheBoundsRoundingAlike) {
-  run({"", 1000, 0.5f, 20, 1, {}, NAN, NAN, false});
-  EXPECT_TRUE(sameSingle(state_.meanDiameterIn, 0.8070865869522095f));
-  EXPECT_TRUE(sameSingle(state_.windingDepthIn, 0.019685039296746254f));
-  EXPECT_TRUE(sameSingle(state_.turnsLow, 1374.515869140625f));
-  EXPECT_TRUE(sameSingle(state_.turnsHigh, 1374.5350341796875f));
-}
-
-TEST_F(TurnSearchTest, BeyondReachWhateverTheDiameters) {
+  // Beyond reach, the bisection never looks at the diameters.
   for (const float wireMm : {0.05f, 0.5f, 3.0f}) {
     for (const float formMm : {0.0f, 20.0f, 300.0f}) {
-      SCOPED_TRACE(::testing::Message() << wireMm << " mm on " << formMm << " mm");
-      const RecordingGate gate = run({"", 1e30f, wireMm, formMm, 1, {}, NAN, NAN, false});
-      EXPECT_EQ(gate.midpoints.size(), 15u);
-      EXPECT_TRUE(state_.turnLimitHit);
-      EXPECT_TRUE(sameSingle(state_.turnCount, 9999.6953125f));
-      EXPECT_TRUE(sameSingle(state_.turnsLow, 9999.3896484375f));
+      cases.push_back({.name = "beyond reach, " + std::to_string(wireMm) + " mm on " +
+                               std::to_string(formMm) + " mm",
+                       .targetUh = 1e30f,
+                       .wireMm = wireMm,
+                       .formMm = formMm,
+                       .layerCount = 1,
+                       .midpointCount = 15,
+                       .turnCount = 9999.6953125f,
+                       .turnsLow = 9999.3896484375f,
+                       .turnLimitHit = true});
     }
   }
-}
-
-TEST_F(TurnSearchTest, WireZeroStillConverges) {
-  const RecordingGate gate = run({"", 1000, 0, 20, 1, {}, NAN, NAN, false});
-  EXPECT_EQ(gate.midpoints.size(), 15u);
-  EXPECT_TRUE(sameSingle(state_.windingDepthIn, 0));
-  EXPECT_TRUE(sameSingle(state_.windingLengthIn, 0));
-  EXPECT_TRUE(sameSingle(state_.turnCount, 138.01022338867188f));
-  EXPECT_TRUE(sameSingle(state_.inductanceUh, 999.8331298828125f));
-  EXPECT_FALSE(state_.turnLimitHit);
+  for (const TurnCase& turnCase : cases) {
+    SCOPED_TRACE(turnCase.name);
+    const StepRecord record = run(turnCase);
+    if (!turnCase.midpoints.empty()) {
+      expectSameSingles(record.midpoints, turnCase.midpoints);
+      EXPECT_TRUE(sameSingle(state_.turnCount, turnCase.midpoints.back()));
+    } else {
+      EXPECT_EQ(record.midpoints.size(), turnCase.midpointCount);
+    }
+    EXPECT_EQ(state_.turnLimitHit, turnCase.turnLimitHit);
+    expectSameIfChecked(state_.turnCount, turnCase.turnCount, "turn count");
+    expectSameIfChecked(state_.windingLengthIn, turnCase.windingLengthIn, "winding length");
+    expectSameIfChecked(state_.inductanceUh, turnCase.inductanceUh, "inductance");
+    expectSameIfChecked(state_.meanDiameterIn, turnCase.meanDiameterIn, "mean diameter");
+    expectSameIfChecked(state_.windingDepthIn, turnCase.windingDepthIn, "winding depth");
+    expectSameIfChecked(state_.turnsLow, turnCase.turnsLow, "low bound");
+    expectSameIfChecked(state_.turnsHigh, turnCase.turnsHigh, "high bound");
+  }
 }
 
 TEST_F(TurnSearchTest, EachSearchStartsAfresh) {
-  run({"", 1e30f, 0.5f, 20, 1, {}, NAN, NAN, false});
+  run({.targetUh = 1e30f, .wireMm = 0.5f, .formMm = 20, .layerCount = 1});
   ASSERT_TRUE(state_.turnLimitHit);
-  const RecordingGate gate = run({"", 1000, 0.5f, 20, 1, {}, NAN, NAN, false});
-  EXPECT_EQ(gate.midpoints.size(), 20u);
+  const StepRecord record = run({.targetUh = 1000, .wireMm = 0.5f, .formMm = 20, .layerCount = 1});
+  EXPECT_EQ(record.midpoints.size(), 20u);
   EXPECT_FALSE(state_.turnLimitHit);
   EXPECT_TRUE(sameSingle(state_.turnCount, 1374.525390625f));
 }
@@ -391,16 +417,17 @@ TEST_F(SearchTest, ZeroTargetRunEntersTheListedStepsInOrder) {
   // comparisons, then the bounds round alike on the sixteenth.
   const CoilInputs inputs{convertInductance(0), convertDiameter(0.5f), convertDiameter(20)};
   SearchState state;
-  RecordingGate gate{&state, {}, {}};
   int dots = 0;
-  searchLayers(inputs, state, gate, [&] { ++dots; });
-  finishDesign(inputs, state, gate);
+  const StepRecord record = recordSteps(state, [&](StepGate& gate) {
+    searchLayers(inputs, state, gate, [&] { ++dots; });
+    finishDesign(inputs, state, gate);
+  });
   const auto expected = joined({
       {260, 500, 505, 510, 2010},
       repeated({2060, 2070, 2080, 2090, 2100, 2110, 2120}, 15),
       {2060, 2070, 2080, 2090, 3000, 520, 530, 550, 560, 580, 590},
   });
-  EXPECT_EQ(gate.lines, expected);
+  EXPECT_EQ(record.lines, expected);
   EXPECT_EQ(dots, 1);
 }
 
@@ -409,8 +436,8 @@ TEST_F(SearchTest, TurnLimitPassesEnterTheListedStepsInOrder) {
   // after fifteen midpoints, and no winding is longer than one inch.
   const CoilInputs inputs{convertInductance(1), convertDiameter(-0.5f), convertDiameter(20)};
   SearchState state;
-  RecordingGate gate{&state, {}, {}};
-  searchLayers(inputs, state, gate, [] {});
+  const StepRecord record =
+      recordSteps(state, [&](StepGate& gate) { searchLayers(inputs, state, gate, [] {}); });
   const auto pass = joined({
       {500, 505, 510, 2010},
       repeated({2060, 2070, 2080, 2090, 2100, 2110}, 14),
@@ -419,7 +446,7 @@ TEST_F(SearchTest, TurnLimitPassesEnterTheListedStepsInOrder) {
   std::vector<StepLine> expected = {260};
   for (int n = 1; n <= 99; ++n) expected.insert(expected.end(), pass.begin(), pass.end());
   expected.push_back(530);
-  EXPECT_EQ(gate.lines, expected);
+  EXPECT_EQ(record.lines, expected);
   EXPECT_TRUE(sameSingle(state.layerCount, 100));
 }
 
@@ -432,27 +459,23 @@ TEST_F(SearchTest, InductanceEqualToTheTargetEndsTheSearchAtOnce) {
   inputs.targetInductanceUh = wheelerInductance(state.meanDiameterIn, firstTurns,
                                                 windingLength(firstTurns, inputs.wireDiameterIn, 1),
                                                 windingDepth(1, inputs.wireDiameterIn));
-  RecordingGate gate{&state, {}, {}};
-  searchTurns(inputs, state, gate);
-  EXPECT_EQ(gate.lines,
+  const StepRecord record =
+      recordSteps(state, [&](StepGate& gate) { searchTurns(inputs, state, gate); });
+  EXPECT_EQ(record.lines,
             (std::vector<StepLine>{2010, 2060, 2070, 2080, 2090, 2100, 2110, 2120, 3000}));
   EXPECT_TRUE(sameSingle(state.turnCount, firstTurns));
   EXPECT_FALSE(state.turnLimitHit);
 }
 
 TEST_F(SearchTest, ABreakAtAStepLeavesWhatTheEarlierStepsStored) {
-  struct BreakGate {
-    StepLine breakAt;
-    int times;
-    void enter(StepLine step) {
-      if (step == breakAt && --times == 0) throw step;
-    }
-  };
   const CoilInputs inputs{convertInductance(1), convertDiameter(0.5f), convertDiameter(20)};
   SearchState state;
-  BreakGate gate{line::kTurnInductance, 2};
+  int times = 2;
+  StepWatch watch([&](StepLine step) {
+    if (step == line::kTurnInductance && --times == 0) throw step;
+  });
   int dots = 0;
-  EXPECT_THROW(searchLayers(inputs, state, gate, [&] { ++dots; }), StepLine);
+  EXPECT_THROW(searchLayers(inputs, state, watch.gate, [&] { ++dots; }), StepLine);
   EXPECT_EQ(dots, 1);
   EXPECT_TRUE(sameSingle(state.turnCount, 2500.75f));  // the second midpoint is stored
   EXPECT_TRUE(sameSingle(state.turnsHigh, 5000.5f));
@@ -465,20 +488,16 @@ TEST_F(SearchTest, StuckBracketEndsWithTheFlagClearAndTheLastMidpoint) {
   // singles 9447.4990234375 and 9447.5, the target lies between their
   // inductances and the midpoint rounds back onto a bound.
   const CoilInputs inputs{convertInductance(5000), convertDiameter(0.5f), convertDiameter(50)};
-  struct StuckGate {
-    const SearchState* state;
-    std::vector<StepLine> pass;  // the lines of the pass at 85 layers
-    SearchState atReturn;
-    void enter(StepLine step) {
-      if (state->layerCount != 85 || step < line::kTurnBounds) return;
-      pass.push_back(step);
-      if (step == line::kTurnReturn) atReturn = *state;
-    }
-  };
   SearchState state;
-  StuckGate gate{&state, {}, {}};
-  searchLayers(inputs, state, gate, [] {});
-  const SearchState& s = gate.atReturn;
+  std::vector<StepLine> pass;  // the lines of the pass at 85 layers
+  SearchState atReturn;
+  StepWatch watch([&](StepLine step) {
+    if (state.layerCount != 85 || step < line::kTurnBounds) return;
+    pass.push_back(step);
+    if (step == line::kTurnReturn) atReturn = state;
+  });
+  searchLayers(inputs, state, watch.gate, [] {});
+  const SearchState& s = atReturn;
   EXPECT_TRUE(sameSingle(s.turnsLow, 9447.4990234375f));
   EXPECT_TRUE(sameSingle(s.turnsHigh, 9447.5f));
   EXPECT_FALSE(s.turnLimitHit);
@@ -488,8 +507,8 @@ TEST_F(SearchTest, StuckBracketEndsWithTheFlagClearAndTheLastMidpoint) {
   EXPECT_TRUE(sameSingle(s.inductanceUh, wheelerInductance(s.meanDiameterIn, s.turnCount,
                                                            s.windingLengthIn, s.windingDepthIn)));
   // The pass ends at a target comparison, right after the repeated midpoint.
-  ASSERT_GE(gate.pass.size(), 3u);
-  const StepLine lastTest = gate.pass[gate.pass.size() - 2];
+  ASSERT_GE(pass.size(), 3u);
+  const StepLine lastTest = pass[pass.size() - 2];
   EXPECT_TRUE(lastTest == line::kTurnBelowTarget || lastTest == line::kTurnAboveTarget);
   // The search goes on past the stuck pass to a report.
   EXPECT_TRUE(sameSingle(state.layerCount, 147));
@@ -511,7 +530,7 @@ TEST_F(SearchTest, HugeWireEndsTheLayerSearchAtTwoToTheTwentyFourLayers) {
   // no longer changes, and stops there.
   const CoilInputs inputs{1e30f, 2000, 0};
   SearchState state;
-  NoGate gate;
+  StepGate gate;
   long passes = 0;
   searchLayers(inputs, state, gate, [&] { ++passes; });
   EXPECT_TRUE(sameSingle(state.layerCount, 16777216));

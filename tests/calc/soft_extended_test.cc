@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/soft_extended_extras.h"
+
 // Tables of bit patterns run on every processor. On x86 the software format is
 // also compared, value and faults, with the processor's own 80-bit arithmetic
 // over millions of random and boundary operands.

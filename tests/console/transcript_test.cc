@@ -23,12 +23,6 @@
 namespace zepra {
 namespace {
 
-std::string runInMemory(const EditionTexts& texts, const std::string& input) {
-  const testing::RedirectedRun run = testing::runRedirected(texts, input);
-  EXPECT_EQ(run.exitCode, 0);
-  return run.out;
-}
-
 // The stream as the rules lay it out: items move to a new line when they
 // would pass column 80, except at column 1.
 class ExpectedStream {
@@ -171,8 +165,9 @@ void compareRandomRuns(const EditionTexts& texts, std::uint64_t seed, int runs) 
     if (run % 50 == 49) answers.pop_back();  // the input ends at the third question
     std::string input;
     for (const std::string& answer : answers) input += answer + "\r\n";
-    ASSERT_EQ(runInMemory(texts, input), expectedTranscript(texts, answers))
-        << "answers: " << input;
+    const testing::RedirectedRun output = testing::runRedirected(texts, input);
+    EXPECT_EQ(output.exitCode, 0);
+    ASSERT_EQ(output.out, expectedTranscript(texts, answers)) << "answers: " << input;
   }
 }
 
