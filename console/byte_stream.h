@@ -13,7 +13,7 @@ class ByteSink {
  public:
   virtual ~ByteSink() = default;
   // Write errors are ignored, as a full disk is; conditions that end the run
-  // are thrown as a DeviceFailure (stop.h).
+  // are thrown as a DeviceFailure (run_end.h).
   virtual void write(std::string_view bytes) = 0;
 };
 

@@ -66,7 +66,7 @@ class WatchFeed {
 
 class KeyboardWatch final : public BreakControl {
  public:
-  // `flag`: the flag the signal handlers raise (signals.h); `writer`: whose
+  // `flag`: the flag the signal handlers raise (os/posix/signals.h); `writer`: whose
   // printer echo is switched; `target`: where "*Break*" goes.
   KeyboardWatch(volatile std::sig_atomic_t& flag, ConsoleWriter& writer, ReportTarget target);
 
