@@ -34,7 +34,7 @@ enum class WatchEvent : std::uint8_t {
 // key decoder. Ctrl+S (code 19, the XOFF habit) is the pause key and is taken
 // out of the key stream; Ctrl+P (code 16, the PC's own second printer-echo
 // chord) switches the printer echo and is passed on as Ctrl+PrtSc. The break
-// has no key here: it is SIGINT (see signals.h).
+// has no key here: it is SIGINT (see os/posix/signals.h).
 inline constexpr std::uint8_t kPauseStandIn = 0x13;
 inline constexpr std::uint8_t kPrinterEchoStandIn = 0x10;
 
@@ -66,8 +66,8 @@ class WatchFeed {
 
 class KeyboardWatch final : public BreakControl {
  public:
-  // `flag`: the flag the signal handlers raise (os/posix/signals.h); `writer`: whose
-  // printer echo is switched; `target`: where "*Break*" goes.
+  // `flag`: the flag the signal handlers raise (os/posix/signals.h);
+  // `writer`: whose printer echo is switched; `target`: where "*Break*" goes.
   KeyboardWatch(volatile std::sig_atomic_t& flag, ConsoleWriter& writer, ReportTarget target);
 
   // The feed and the keyboard whose typeahead a break discards. Both must be
