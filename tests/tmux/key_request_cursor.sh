@@ -5,10 +5,7 @@
 # again, in the terminal's own shape, once the program has ended.
 . "$(dirname "$0")/lib.sh" "$1"
 
-if [ -n "${ZEPRA_EMULATED:-}" ]; then
-  echo "SKIP: signal timing under an emulator"
-  exit 77
-fi
+skip_when_emulated
 
 start_program() {
   rm -f "$WORK/rc" "$WORK/go" "$WORK/pid"

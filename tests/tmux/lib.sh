@@ -39,6 +39,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# skip_when_emulated: the signals a test sends race with a program that
+# starts and ends slower under an emulator; such tests are checked natively.
+skip_when_emulated() {
+  if [ -n "${ZEPRA_EMULATED:-}" ]; then
+    echo "SKIP: signal timing under an emulator"
+    exit 77
+  fi
+}
+
 fail() {
   echo "FAIL: $*"
   exit 1

@@ -6,7 +6,7 @@
 
 # Signals raced with the emulator's slower program in the other endings
 # tests; the watch is the same code on every processor.
-[ -z "${ZEPRA_EMULATED:-}" ] || { echo "SKIP: signal timing under an emulator"; exit 77; }
+skip_when_emulated
 
 # The program as a job of an interactive shell, so that Ctrl+C (SIGINT to
 # the terminal's foreground group) reaches the program alone; its pid in

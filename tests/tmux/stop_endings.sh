@@ -8,10 +8,7 @@
 # Under an emulator the signals sent to the program race with its slower
 # start and end (seen once: the pane vanished during a key request); the
 # endings are the same code on every processor and are checked natively.
-if [ -n "${ZEPRA_EMULATED:-}" ]; then
-  echo "SKIP: signal timing under an emulator"
-  exit 77
-fi
+skip_when_emulated
 
 # Runs the program in a fresh pane with the terminal mode saved before and
 # after it; its pid is in $WORK/pid.
