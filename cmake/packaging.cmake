@@ -119,4 +119,13 @@ if(CMAKE_CROSSCOMPILING)
   endif()
 endif()
 
+# The Windows build: `cpack -G ZIP` gives zepra-<version>-win64.zip, to be
+# unpacked and run: the two statically linked programs in bin/ and the README.
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME zepra-${PROJECT_VERSION}-win64)
+  set(CPACK_PACKAGING_INSTALL_PREFIX "")
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+endif()
+
 include(CPack)

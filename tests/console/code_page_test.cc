@@ -1,10 +1,17 @@
 #include "console/code_page.h"
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace zepra {
 namespace {
@@ -51,33 +58,73 @@ TEST(CodePage, ControlPositionsShowTheVideoFontSymbolsInBothPages) {
   }
 }
 
-// glibc's converters know both code pages but map the control positions to
-// controls; for every other byte they are an independent table.
-TEST(CodePage, PrintablePositionsAgreeWithIconv) {
+// The system's own converters know both code pages but map the control
+// positions to controls; for every other byte they are an independent table:
+// glibc's iconv on Linux, MultiByteToWideChar on Windows.
+#ifdef _WIN32
+class SystemConverter {
+ public:
+  explicit SystemConverter(const char* name)
+      : codePage_(std::string_view(name) == "IBM437" ? 437U : 866U) {}
+  bool available() const { return ::IsValidCodePage(codePage_) != 0; }
+  std::optional<char32_t> convert(unsigned char byte) const {
+    const char in = static_cast<char>(byte);
+    wchar_t out = 0;
+    if (::MultiByteToWideChar(codePage_, MB_ERR_INVALID_CHARS, &in, 1, &out, 1) != 1) {
+      return std::nullopt;
+    }
+    return static_cast<char32_t>(out);
+  }
+
+ private:
+  unsigned codePage_;
+};
+#else
+class SystemConverter {
+ public:
+  explicit SystemConverter(const char* name) : converter_(iconv_open("UTF-32LE", name)) {}
+  ~SystemConverter() {
+    if (available()) iconv_close(converter_);
+  }
+  SystemConverter(const SystemConverter&) = delete;
+  SystemConverter& operator=(const SystemConverter&) = delete;
+  bool available() const {
+    return converter_ != reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1));
+  }
+  std::optional<char32_t> convert(unsigned char byte) const {
+    char in = static_cast<char>(byte);
+    unsigned char out[4] = {};
+    char* inPtr = &in;
+    std::size_t inLeft = 1;
+    char* outPtr = reinterpret_cast<char*>(out);
+    std::size_t outLeft = sizeof out;
+    if (iconv(converter_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
+      return std::nullopt;
+    }
+    return char32_t{out[0]} | (char32_t{out[1]} << 8) | (char32_t{out[2]} << 16) |
+           (char32_t{out[3]} << 24);
+  }
+
+ private:
+  iconv_t converter_;
+};
+#endif
+
+TEST(CodePage, PrintablePositionsAgreeWithTheSystemConverter) {
   const struct {
     CodePage page;
     const char* name;
   } pages[] = {{CodePage::cp437, "IBM437"}, {CodePage::cp866, "IBM866"}};
   for (const auto& p : pages) {
-    iconv_t converter = iconv_open("UTF-32LE", p.name);
-    if (converter == reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1))) {
-      GTEST_SKIP() << "iconv has no " << p.name;
-    }
+    const SystemConverter converter(p.name);
+    if (!converter.available()) GTEST_SKIP() << "no converter for " << p.name;
     for (int b = 0x20; b < 0x100; ++b) {
       if (b == 0x7F) continue;
-      char in = static_cast<char>(b);
-      unsigned char out[4] = {};
-      char* inPtr = &in;
-      std::size_t inLeft = 1;
-      char* outPtr = reinterpret_cast<char*>(out);
-      std::size_t outLeft = sizeof out;
-      ASSERT_NE(iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft), static_cast<std::size_t>(-1));
-      const char32_t reference = char32_t{out[0]} | (char32_t{out[1]} << 8) |
-                                 (char32_t{out[2]} << 16) | (char32_t{out[3]} << 24);
-      EXPECT_EQ(glyphCodePoint(p.page, static_cast<unsigned char>(b)), reference)
+      const std::optional<char32_t> reference = converter.convert(static_cast<unsigned char>(b));
+      ASSERT_TRUE(reference.has_value()) << p.name << " byte " << b;
+      EXPECT_EQ(glyphCodePoint(p.page, static_cast<unsigned char>(b)), *reference)
           << p.name << " byte " << b;
     }
-    iconv_close(converter);
   }
 }
 

@@ -4,7 +4,9 @@
 # Usage: compare_runs.sh REFERENCE OTHER...
 #   Each argument is the folder of a build's zepra and zepra-ru (build/X/app).
 #   A program built for another processor runs under its qemu-user emulator
-#   (qemu-aarch64 with the loader and libraries of /usr/aarch64-linux-gnu).
+#   (qemu-aarch64 with the loader and libraries of /usr/aarch64-linux-gnu);
+#   a Windows build (zepra.exe, zepra-ru.exe) runs under Wine: ZEPRA_WINE64,
+#   else Wine's own loader /usr/lib/wine/wine64, else wine64 or wine on PATH.
 #
 # It writes ZEPRA_CROSS_CASES answer files (default 600) from the seed
 # ZEPRA_CROSS_SEED (default 1): three answers of every magnitude, sign and
@@ -27,10 +29,26 @@ limit=60  # seconds for one run; the slowest case takes a few under the emulator
 
 host_machine=$(uname -m)
 
+# Wine's loader, for the Windows programs.
+wine_loader() {
+  local candidate
+  for candidate in "${ZEPRA_WINE64:-}" /usr/lib/wine/wine64 "$(command -v wine64)" "$(command -v wine)"; do
+    [ -n "$candidate" ] && [ -x "$candidate" ] && { echo "$candidate"; return 0; }
+  done
+  echo "no Wine to run $1" >&2
+  return 1
+}
+
 # The command that runs PROGRAM here: nothing for the host's own processor,
-# the emulator for another one (read from the ELF header's e_machine).
+# the emulator for another one (read from the ELF header's e_machine), Wine
+# for a Windows program (an MZ header).
 runner_for() {
-  local machine
+  local machine loader
+  if [ "$(head -c 2 "$1")" = MZ ]; then
+    loader=$(wine_loader "$1") || return 1
+    echo "env WINEDEBUG=-all $loader"
+    return 0
+  fi
   machine=$(od -An -tu2 -j18 -N2 "$1" | tr -d ' ')
   case $machine in
     62) [ "$host_machine" = x86_64 ] && return 0; echo "qemu-x86_64 -L /usr/x86_64-linux-gnu" ;;
@@ -164,6 +182,7 @@ run_all() {
   mkdir -p "$work/$tag"
   for edition in zepra zepra-ru; do
     program=$folder/$edition
+    [ -f "$program" ] || [ ! -f "$program.exe" ] || program=$program.exe
     if [ ! -x "$program" ]; then
       echo "FAIL no program at $program"
       return 1

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Each program holds its own edition's texts only.
+# Each program holds its own edition's texts only. ZEPRA_EXE_SUFFIX: the
+# programs' file name suffix (.exe for Windows).
 set -u
 dir=$1
 failed=0
-holds() { LC_ALL=C grep -q -a -F -- "$2" "$1"; }
+holds() { LC_ALL=C grep -q -a -F -- "$2" "$1${ZEPRA_EXE_SUFFIX:-}"; }
 ru_word=$(printf '\x8c\xa8\xad\xe3\xe2\xae\xe7\xaa\xe3')    # the Russian progress word
 ru_prompt=$(printf '\x84\xa8\xa0\xac\xa5\xe2\xe0')          # the start of the wire prompt
 for text in "$ru_word" "$ru_prompt"; do

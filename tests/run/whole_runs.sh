@@ -5,7 +5,8 @@
 # byte, with exit code 0. Input files may use any line ends. The programs run
 # in a session of their own, without a controlling terminal, so that they do
 # not draw on the terminal of whoever runs the tests.
-# ZEPRA_EMULATOR, when set, is the command that runs the programs (a cross build).
+# ZEPRA_EMULATOR, when set, is the command that runs the programs (a cross build);
+# ZEPRA_EXE_SUFFIX the programs' file name suffix (.exe for Windows).
 set -u
 programs=$1
 detach=()
@@ -15,8 +16,8 @@ failed=0
 for input in *.in; do
   name=${input%.in}
   case $name in
-    ru_*) program=$programs/zepra-ru ;;
-    *) program=$programs/zepra ;;
+    ru_*) program=$programs/zepra-ru${ZEPRA_EXE_SUFFIX:-} ;;
+    *) program=$programs/zepra${ZEPRA_EXE_SUFFIX:-} ;;
   esac
   actual=$(mktemp)
   "${detach[@]}" ${ZEPRA_EMULATOR:-} "$program" <"$input" >"$actual" 2>/dev/null

@@ -1,0 +1,89 @@
+#pragma once
+// The text-mode screen on a Windows console, drawn with the console API.
+//
+// The window as found at start-up is the screen; its size never changes
+// (a window resized later keeps being drawn with the first size, at most
+// 255 x 255, at least 2 rows). The screen keeps a copy of every cell (seeded
+// with what the window showed) and the rows changed since the last flush;
+// flush() writes those rows with one call, then the cursor. Each byte shows
+// the Unicode character of its glyph in the edition's code page, the same
+// character the Linux build sends to a UTF-8 terminal, so the console's own
+// code page plays no part and is never changed.
+//
+// Cursor shapes: the underline is a cursor of kUnderlineSize percent of the
+// cell (conhost draws it as the bottom scan lines), the half block one of
+// kHalfBlockSize percent. restore() puts back the size and visibility the
+// user had.
+
+#include <string>
+#include <string_view>
+
+#include "console/code_page.h"
+#include "console/display.h"
+#include "os/windows/console_api.h"
+
+namespace zepra {
+
+inline constexpr int kUnderlineSize = 12;
+inline constexpr int kHalfBlockSize = 50;
+
+class ConsoleScreen final : public Display {
+ public:
+  ConsoleScreen(ConsoleApi& api, CodePage page, const ConsoleStart& start);
+  ~ConsoleScreen() override;  // restore()
+  ConsoleScreen(const ConsoleScreen&) = delete;
+  ConsoleScreen& operator=(const ConsoleScreen&) = delete;
+
+  int width() const override { return width_; }
+  int rows() const override { return rows_; }
+
+  void putCells(int row, int column, std::string_view bytes) override;
+  void scrollUp(int top, int bottom) override;
+  void clearRows(int top, int bottom) override;
+
+  // The cursor calls and the bell take effect at the next flush().
+  void placeCursor(int row, int column) override;
+  void showCursor(CursorShape shape) override;
+  void hideCursor() override;
+  void bell() override;
+
+  // Teletype output from the visible cursor: 0D to column 1, 0A one row
+  // down (scrolling the whole window at its last row), a wrap to the next
+  // row right after the last column; the cursor ends behind the text.
+  void writePlain(std::string_view bytes) override;
+
+  void flush() override;
+
+  // The end of the program: flushes, then shows the cursor with the size
+  // and visibility found at start-up, where the visible cursor stands.
+  // Only the first call acts.
+  void restore();
+
+ private:
+  char16_t& cell(int row, int column);
+  void markRows(int top, int bottom);
+  void plainLineFeed();
+
+  ConsoleApi& api_;
+  CodePage page_;
+  int width_;
+  int rows_;
+  ConsoleStart start_;
+  std::u16string cells_;
+  int dirtyTop_ = 0;  // 0: nothing to write
+  int dirtyBottom_ = 0;
+  unsigned bells_ = 0;
+  bool restored_ = false;
+
+  // The cursor as asked for, and as the console has it (size 0: unknown).
+  int cursorRow_;
+  int cursorColumn_;
+  bool cursorVisible_;
+  int cursorSize_;
+  int shownRow_;
+  int shownColumn_;
+  bool shownVisible_;
+  int shownSize_;
+};
+
+}  // namespace zepra
