@@ -120,12 +120,13 @@ if(CMAKE_CROSSCOMPILING)
 endif()
 
 # The Windows build: `cpack -G ZIP` gives zepra-<version>-win64.zip, to be
-# unpacked and run: the two statically linked programs in bin/ and the README.
+# unpacked and run: the two statically linked programs in bin/, the README
+# and the licence.
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME zepra-${PROJECT_VERSION}-win64)
   set(CPACK_PACKAGING_INSTALL_PREFIX "")
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
 endif()
 
 include(CPack)

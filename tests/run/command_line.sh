@@ -5,14 +5,19 @@
 # command line is ignored and the run is the one without arguments, byte for
 # byte.
 # Argument: the folder of the built programs. ZEPRA_EMULATOR, when set, is the
-# command that runs them (a cross build).
+# command that runs them (a cross build); ZEPRA_EXE_SUFFIX their file name
+# suffix (.exe for Windows).
 source "$(dirname "$0")/install_common.bash"
 [ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
 
 # Runs PROGRAM ARGUMENTS... with no input; leaves out, err and code in $tmp.
 request() {
-  run "$programs/$@" </dev/null >"$tmp/out" 2>"$tmp/err"
+  run "$programs/$1${ZEPRA_EXE_SUFFIX:-}" "${@:2}" </dev/null >"$tmp/out" 2>"$tmp/err"
   echo $? >"$tmp/code"
+  # On Windows the usage is text, with the system's CR LF line ends.
+  if [ "${ZEPRA_EXE_SUFFIX:-}" = .exe ]; then
+    tr -d '\r' <"$tmp/out" >"$tmp/lf" && mv "$tmp/lf" "$tmp/out"
+  fi
 }
 expect_answer() {  # label
   [ "$(cat "$tmp/code")" = 0 ] || fail "$1: exit code $(cat "$tmp/code")"
@@ -42,7 +47,7 @@ for program in zepra zepra-ru; do
 
   # A usage that cannot be written is an error.
   if [ -w /dev/full ]; then
-    run "$programs/$program" --help >/dev/full 2>/dev/null </dev/null
+    run "$programs/$program${ZEPRA_EXE_SUFFIX:-}" --help >/dev/full 2>/dev/null </dev/null
     [ $? = 1 ] || fail "$program --help into /dev/full: exit code not 1"
   fi
   echo "ok   $program --help, -h, --version"
@@ -54,7 +59,7 @@ for pair in zepra:typical_unix zepra-ru:ru_typical; do
   name=${pair#*:}
   for arguments in "x" "--helpx" "-H" "-" "x --help" "-- --version" "--HELP"; do
     # shellcheck disable=SC2086  # the arguments are meant to be split
-    if ! cmp -s <(run "$programs/$program" $arguments <"$cases/$name.in" 2>/dev/null) \
+    if ! cmp -s <(run "$programs/$program${ZEPRA_EXE_SUFFIX:-}" $arguments <"$cases/$name.in" 2>/dev/null) \
         "$cases/$name.out"; then
       fail "$program $arguments: the run differs from $name.out"
     fi
