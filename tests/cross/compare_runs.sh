@@ -4,7 +4,9 @@
 # Usage: compare_runs.sh REFERENCE OTHER...
 #   Each argument is the folder of a build's zepra and zepra-ru (build/X/app).
 #   A program built for another processor runs under its qemu-user emulator
-#   (qemu-aarch64 with the loader and libraries of /usr/aarch64-linux-gnu).
+#   (qemu-aarch64 with the loader and libraries of /usr/aarch64-linux-gnu);
+#   a WebAssembly build's command-line modules (zepra.js, zepra-ru.js) run
+#   under node.
 #
 # It writes ZEPRA_CROSS_CASES answer files (default 600) from the seed
 # ZEPRA_CROSS_SEED (default 1): three answers of every magnitude, sign and
@@ -28,9 +30,11 @@ limit=60  # seconds for one run; the slowest case takes a few under the emulator
 host_machine=$(uname -m)
 
 # The command that runs PROGRAM here: nothing for the host's own processor,
-# the emulator for another one (read from the ELF header's e_machine).
+# the emulator for another one (read from the ELF header's e_machine), node
+# for a WebAssembly module.
 runner_for() {
   local machine
+  case $1 in *.js) echo node; return 0 ;; esac
   machine=$(od -An -tu2 -j18 -N2 "$1" | tr -d ' ')
   case $machine in
     62) [ "$host_machine" = x86_64 ] && return 0; echo "qemu-x86_64 -L /usr/x86_64-linux-gnu" ;;
@@ -164,7 +168,9 @@ run_all() {
   mkdir -p "$work/$tag"
   for edition in zepra zepra-ru; do
     program=$folder/$edition
-    if [ ! -x "$program" ]; then
+    if [ ! -e "$program" ] && [ -f "$program.js" ]; then
+      program=$program.js
+    elif [ ! -x "$program" ]; then
       echo "FAIL no program at $program"
       return 1
     fi
