@@ -5,6 +5,7 @@
 
 #include "calc/arithmetic_mode.h"
 #include "console/byte_keys.h"
+#include "console/code_page.h"
 #include "console/console_writer.h"
 #include "console/dialogue.h"
 #include "console/display.h"
@@ -12,6 +13,7 @@
 #include "console/keyboard_watch.h"
 #include "console/line_editor.h"
 #include "os/posix/fd_stream.h"
+#include "os/web/page.h"
 
 namespace zepra {
 
@@ -41,6 +43,27 @@ int runOnStreams(const EditionTexts& texts) {
   return code;
 }
 
+// The page: its screen, keyboard and printer panel. Nothing goes to a
+// stream.
+int runOnPage(const EditionTexts& texts) {
+  const CodePage page = texts.edition == Edition::Russian ? CodePage::cp866 : CodePage::cp437;
+  volatile std::sig_atomic_t flag = 0;
+  PageDisplay display(page);
+  NullSink out;
+  PagePrinter printer;
+  ConsoleWriter writer(OutputMode::screen, display, out, printer);
+  KeyboardWatch watch(flag, writer.state(), ReportTarget{writer, false});
+  StepGate gate = watch.gate();
+  PageKeys keys(page, watch, flag);
+  LineEditor editor(writer, keys, watch, true);
+  Console console{writer, editor, keys, gate, false, false};
+  const int code = runDialogue(texts, console);
+  writer.placeCursorForNextOutput();
+  display.flush();
+  pageRunEnded(code);
+  return code;
+}
+
 }  // namespace
 
 // As on the terminal: "Out of memory" as a start-up failure when the heap
@@ -48,7 +71,7 @@ int runOnStreams(const EditionTexts& texts) {
 int runProgram(const EditionTexts& texts) {
   setArithmeticMode();
   try {
-    return runOnStreams(texts);
+    return onPage() ? runOnPage(texts) : runOnStreams(texts);
   } catch (const std::bad_alloc&) {
     constexpr std::string_view kReport = "\r\nOut of memory\r\n";
     FdSink out(kStandardOutput);
