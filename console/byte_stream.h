@@ -17,6 +17,13 @@ class ByteSink {
   virtual void write(std::string_view bytes) = 0;
 };
 
+// A sink that drops everything: the printer and the standard output where a
+// platform has none (the page).
+class NullSink final : public ByteSink {
+ public:
+  void write(std::string_view) override {}
+};
+
 // Where redirected input comes from.
 class ByteSource {
  public:

@@ -75,7 +75,9 @@ TEST_F(ArithmeticModeTest, SinglePrecisionChangesAWholeRun) {
 #endif
 
 TEST_F(ArithmeticModeTest, AnotherRoundingIsNoticed) {
+  // WebAssembly rounds to nearest, always: there is no other mode to set.
   std::fesetround(FE_UPWARD);
+  if (std::fegetround() != FE_UPWARD) GTEST_SKIP() << "the rounding mode is fixed here";
   EXPECT_FALSE(arithmeticModeIsSet());
   EXPECT_TRUE(sameSingle(toSingle(widen(opaque(1)) + widen(opaque(0x1p-30f))),
                          kModeMatters ? 1 + 0x1p-23f : 1));

@@ -402,7 +402,7 @@ class AnswerGenerator {
   }
 
  private:
-  std::uint64_t below(std::uint64_t n) { return random_() % n; }
+  std::size_t below(std::uint64_t n) { return static_cast<std::size_t>(random_() % n); }
   bool chance(int percent) { return below(100) < static_cast<std::uint64_t>(percent); }
   char pick(std::string_view from) { return from[below(from.size())]; }
 

@@ -7,6 +7,8 @@
 #   (qemu-aarch64 with the loader and libraries of /usr/aarch64-linux-gnu);
 #   a Windows build (zepra.exe, zepra-ru.exe) runs under Wine: ZEPRA_WINE64,
 #   else Wine's own loader /usr/lib/wine/wine64, else wine64 or wine on PATH.
+#   a WebAssembly build's command-line modules (zepra.js, zepra-ru.js) run
+#   under node.
 #
 # It writes ZEPRA_CROSS_CASES answer files (default 600) from the seed
 # ZEPRA_CROSS_SEED (default 1): three answers of every magnitude, sign and
@@ -41,9 +43,10 @@ wine_loader() {
 
 # The command that runs PROGRAM here: nothing for the host's own processor,
 # the emulator for another one (read from the ELF header's e_machine), Wine
-# for a Windows program (an MZ header).
+# for a Windows program (an MZ header), node for a WebAssembly module.
 runner_for() {
   local machine loader
+  case $1 in *.js) echo node; return 0 ;; esac
   if [ "$(head -c 2 "$1")" = MZ ]; then
     loader=$(wine_loader "$1") || return 1
     echo "env WINEDEBUG=-all $loader"
@@ -183,7 +186,9 @@ run_all() {
   for edition in zepra zepra-ru; do
     program=$folder/$edition
     [ -f "$program" ] || [ ! -f "$program.exe" ] || program=$program.exe
-    if [ ! -x "$program" ]; then
+    if [ ! -e "$program" ] && [ -f "$program.js" ]; then
+      program=$program.js
+    elif [ ! -x "$program" ]; then
       echo "FAIL no program at $program"
       return 1
     fi

@@ -183,8 +183,8 @@ void run(std::span<const unsigned char> data) {
   const int rows = 2 + size / 83 % 29;  // 2 to 30 rows
   MemoryDisplay grid(width, rows);
   CheckedDisplay display(grid);
-  testing::NullSink out;
-  testing::NullSink printer;
+  NullSink out;
+  NullSink printer;
   ConsoleWriter writer(OutputMode::screen, display, out, printer);
   ThrowingBreaks breaks;
   const KeyDecoderSetup setup{(choice & 2) != 0 ? static_cast<unsigned char>(0x08)

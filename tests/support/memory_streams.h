@@ -19,12 +19,6 @@ class StringSink final : public ByteSink {
   std::string bytes_;
 };
 
-// A sink that drops everything.
-class NullSink final : public ByteSink {
- public:
-  void write(std::string_view) override {}
-};
-
 class StringSource final : public ByteSource {
  public:
   explicit StringSource(std::string bytes) : bytes_(std::move(bytes)) {}

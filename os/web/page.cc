@@ -1,0 +1,222 @@
+#include "os/web/page.h"
+
+#include <emscripten.h>
+
+#include <array>
+
+#include "console/browser_keys.h"
+
+namespace zepra {
+
+namespace {
+
+// The page's side: Module.zepraPage, set by web/zepra-page.js before the
+// module starts.
+EM_JS(int, page_present, (), { return typeof Module.zepraPage === 'object' ? 1 : 0; });
+EM_JS(void, page_ended, (int code), { Module.zepraPage.ended(code); });
+EM_JS(void, page_glyphs, (const char32_t* table), {
+  Module.zepraPage.glyphs(Array.from(HEAPU32.subarray(table >> 2, (table >> 2) + 256)));
+});
+EM_JS(void, page_put, (int row, int column, const char* bytes, int count), {
+  Module.zepraPage.put(row, column, HEAPU8.slice(bytes, bytes + count));
+});
+EM_JS(void, page_scroll, (int top, int bottom), { Module.zepraPage.scroll(top, bottom); });
+EM_JS(void, page_clear, (int top, int bottom), { Module.zepraPage.clear(top, bottom); });
+EM_JS(void, page_cursor, (int row, int column), { Module.zepraPage.cursor(row, column); });
+// 0 hidden, 1 underline, 2 half block.
+EM_JS(void, page_shape, (int shape), { Module.zepraPage.shape(shape); });
+EM_JS(void, page_bell, (), { Module.zepraPage.bell(); });
+EM_JS(void, page_flush, (), { Module.zepraPage.flush(); });
+EM_JS(void, page_print, (const char* bytes, int count), {
+  Module.zepraPage.print(HEAPU8.slice(bytes, bytes + count));
+});
+// The oldest key press the page holds: its code and key as UTF-8 and the
+// modifiers (1 Ctrl, 2 Shift, 4 Alt), or -1 when there is none.
+EM_JS(int, page_take_key, (char* code, int codeSize, char* key, int keySize), {
+  const press = Module.zepraPage.takeKey();
+  if (!press) return -1;
+  stringToUTF8(press.code, code, codeSize);
+  stringToUTF8(press.key, key, keySize);
+  return (press.ctrl ? 1 : 0) | (press.shift ? 2 : 0) | (press.alt ? 4 : 0);
+});
+EM_JS(void, page_discard_keys, (), { Module.zepraPage.discardKeys(); });
+// Back to the browser until the page holds a key press.
+EM_ASYNC_JS(void, page_wait_key, (), { await Module.zepraPage.waitKey(); });
+// Back to the browser for one turn of its event loop.
+EM_ASYNC_JS(void, page_yield, (), { await new Promise((resume) => setTimeout(resume, 0)); });
+
+int size(std::string_view bytes) { return static_cast<int>(bytes.size()); }
+
+// Clears a flag when the scope ends, also by an exception.
+class Reading {
+ public:
+  explicit Reading(bool& flag) : flag_(flag) { flag_ = true; }
+  ~Reading() { flag_ = false; }
+  Reading(const Reading&) = delete;
+  Reading& operator=(const Reading&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+bool onPage() { return page_present() != 0; }
+
+void pageRunEnded(int code) { page_ended(code); }
+
+PageDisplay::PageDisplay(CodePage page) {
+  std::array<char32_t, 256> glyphs{};
+  for (int byte = 0; byte < 256; ++byte) {
+    glyphs[static_cast<std::size_t>(byte)] = glyphCodePoint(page, static_cast<unsigned char>(byte));
+  }
+  page_glyphs(glyphs.data());
+}
+
+void PageDisplay::putCells(int row, int column, std::string_view bytes) {
+  page_put(row, column, bytes.data(), size(bytes));
+}
+
+void PageDisplay::scrollUp(int top, int bottom) { page_scroll(top, bottom); }
+void PageDisplay::clearRows(int top, int bottom) { page_clear(top, bottom); }
+
+void PageDisplay::placeCursor(int row, int column) {
+  row_ = row;
+  column_ = column;
+  page_cursor(row, column);
+}
+
+void PageDisplay::showCursor(CursorShape shape) {
+  page_shape(shape == CursorShape::underline ? 1 : 2);
+}
+
+void PageDisplay::hideCursor() { page_shape(0); }
+void PageDisplay::bell() { page_bell(); }
+
+void PageDisplay::writePlain(std::string_view bytes) {
+  for (const char byte : bytes) {
+    if (byte == '\r') {
+      column_ = 1;
+    } else if (byte == '\n') {
+      plainLineFeed();
+    } else {
+      putCells(row_, column_, std::string_view(&byte, 1));
+      if (++column_ > width()) {
+        column_ = 1;
+        plainLineFeed();
+      }
+    }
+  }
+  page_cursor(row_, column_);
+}
+
+void PageDisplay::plainLineFeed() {
+  if (row_ < rows()) {
+    ++row_;
+  } else {
+    scrollUp(1, rows());
+  }
+}
+
+void PageDisplay::flush() { page_flush(); }
+
+void PagePrinter::write(std::string_view bytes) { page_print(bytes.data(), size(bytes)); }
+
+PageKeys::PageKeys(CodePage page, KeyboardWatch& watch, volatile std::sig_atomic_t& flag)
+    : page_(page), watch_(watch), flag_(flag), sliceStart_(emscripten_get_now()) {
+  watch_.attach(*this, *this);
+  flag_ = 1;
+}
+
+bool PageKeys::take() {
+  bool any = false;
+  std::array<char, 64> code{};
+  std::array<char, 64> key{};
+  for (;;) {
+    const int modifiers = page_take_key(code.data(), static_cast<int>(code.size()), key.data(),
+                                        static_cast<int>(key.size()));
+    if (modifiers < 0) return any;
+    any = true;
+    const BrowserKey press{code.data(), key.data(), (modifiers & 1) != 0, (modifiers & 2) != 0,
+                           (modifiers & 4) != 0};
+    const BrowserInput input = browserKey(press, page_);
+    if (input.breakKey || (!reading_ && input.key == Key::character(3))) {
+      watch_.record(WatchEvent::breakKey);
+      continue;
+    }
+    if (!input.key) continue;
+    const WatchedKey watched = watchKey(*input.key);
+    if (watched.event) watch_.record(*watched.event);
+    if (watched.passedOn) queue_.push_back(*watched.passedOn);
+  }
+}
+
+std::optional<Key> PageKeys::nextKey() {
+  const Reading reading(reading_);
+  for (;;) {
+    watch_.breakCheck();
+    if (!queue_.empty()) {
+      const Key key = queue_.front();
+      queue_.pop_front();
+      return key;
+    }
+    page_wait_key();
+  }
+}
+
+bool PageKeys::keyWaiting() {
+  take();
+  return !queue_.empty();
+}
+
+void PageKeys::discardTypeahead() {
+  page_discard_keys();
+  queue_.clear();
+}
+
+void PageKeys::waitForKey() {
+  const Reading reading(reading_);
+  for (;;) {
+    take();
+    if (!queue_.empty()) {
+      queue_.pop_front();
+      return;
+    }
+    page_wait_key();
+  }
+}
+
+void PageKeys::gather(KeyboardWatch&) {
+  // The flag stays up: the next step's check comes here again. The clock is
+  // read on every 64th check only.
+  flag_ = 1;
+  if (!reading_ && ++checks_ % 64 == 0) {
+    const double now = emscripten_get_now();
+    if (now - sliceStart_ >= kSliceMs) {
+      page_flush();
+      page_yield();
+      sliceStart_ = emscripten_get_now();
+    }
+  }
+  take();
+}
+
+bool PageKeys::waitWhilePaused(KeyboardWatch& watch) {
+  page_flush();
+  for (;;) {
+    const std::size_t before = queue_.size();
+    if (!take()) {
+      page_wait_key();
+      continue;
+    }
+    if (watch.eventsWaiting() > 0) return false;
+    for (std::size_t i = before; i < queue_.size(); ++i) {
+      if (resumesPause(queue_[i])) {
+        queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(i));
+        return true;
+      }
+    }
+  }
+}
+
+}  // namespace zepra

@@ -1,0 +1,90 @@
+#pragma once
+// The web page's adapters: the screen of 80 by 25 cells, the keyboard and the
+// printer panel of web/zepra-page.js, behind the interfaces of console/.
+// The page's script owns the drawing and the key events; the program runs
+// on the page's own thread and waits for keys with Asyncify: a wait returns
+// to the browser's event loop and resumes when the page hands over a key.
+// During a search the keyboard's feed gives the browser a turn every
+// kSliceMs, so that the page draws the dots and takes the break key.
+
+#include <deque>
+#include <string_view>
+
+#include "console/code_page.h"
+#include "console/display.h"
+#include "console/byte_stream.h"
+#include "console/key.h"
+#include "console/keyboard.h"
+#include "console/keyboard_watch.h"
+
+namespace zepra {
+
+inline constexpr double kSliceMs = 25;
+
+// Whether the module runs on the page (rather than under node).
+bool onPage();
+// Tells the page that the run ended with `code`.
+void pageRunEnded(int code);
+
+class PageDisplay final : public Display {
+ public:
+  // Hands the page the glyphs of `page`'s 256 bytes.
+  explicit PageDisplay(CodePage page);
+
+  int width() const override { return 80; }
+  int rows() const override { return 25; }
+  void putCells(int row, int column, std::string_view bytes) override;
+  void scrollUp(int top, int bottom) override;
+  void clearRows(int top, int bottom) override;
+  void placeCursor(int row, int column) override;
+  void showCursor(CursorShape shape) override;
+  void hideCursor() override;
+  void bell() override;
+  void writePlain(std::string_view bytes) override;
+  void flush() override;
+
+ private:
+  void plainLineFeed();
+
+  int row_ = 1;
+  int column_ = 1;
+};
+
+// The printer: what is echoed goes to the page's printer panel.
+class PagePrinter final : public ByteSink {
+ public:
+  void write(std::string_view bytes) override;
+};
+
+// The page's keyboard: the key source of the line editor, the keyboard of
+// the common end and the keyboard watch's feed. It keeps the watch's flag
+// raised, so that every step's check comes here and the browser gets its
+// turn; the keys that arrived meanwhile go through the watch's stand-ins.
+// Ctrl+C is the break, but for the line editor while it waits for a key,
+// where it is the editor's own Ctrl+C (as on a terminal).
+class PageKeys final : public KeySource, public Keyboard, public WatchFeed {
+ public:
+  PageKeys(CodePage page, KeyboardWatch& watch, volatile std::sig_atomic_t& flag);
+
+  std::optional<Key> nextKey() override;
+  bool keyWaiting() override;
+  void discardTypeahead() override;
+  void waitForKey() override;
+  void gather(KeyboardWatch& watch) override;
+  bool waitWhilePaused(KeyboardWatch& watch) override;
+
+ private:
+  // Takes the key presses the page holds into the queue, the watched ones
+  // into the watch. Returns whether any arrived.
+  bool take();
+
+  CodePage page_;
+  KeyboardWatch& watch_;
+  volatile std::sig_atomic_t& flag_;
+  std::deque<Key> queue_;
+  bool reading_ = false;
+  double sliceStart_ = 0;
+  unsigned checks_ = 0;
+};
+
+}  // namespace zepra
