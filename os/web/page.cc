@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "console/browser_keys.h"
+#include "os/web/browser_keys.h"
 
 namespace zepra {
 

@@ -1,4 +1,4 @@
-#include "console/browser_keys.h"
+#include "os/web/browser_keys.h"
 
 #include <array>
 
