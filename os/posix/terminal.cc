@@ -194,18 +194,27 @@ void Terminal::flush() {
 void Terminal::restore() {
   if (restored_) return;
   restored_ = true;
+  // A resize whose signal came after the last check.
+  const TerminalSize size = terminalSize(fd_);
+  if (size.width != screen_.terminalWidth() || size.rows != screen_.terminalRows()) {
+    screen_.repaint(size.width, size.rows);
+  }
   screen_.end();
   writeAll(fd_, screen_.take());
   disarmScreenRestore(fd_);
   if (ownsFd_) ::close(fd_);
 }
 
-void Terminal::resume() {
+void Terminal::redraw() {
   if (restored_) return;
-  screen_.resume();
+  const TerminalSize size = terminalSize(fd_);
+  screen_.repaint(size.width, size.rows);
+  // After a stop the handler has used the restore up.
   armed_ = false;
   armRestoreWhenStarted();
 }
+
+void Terminal::resume() { redraw(); }
 
 std::unique_ptr<Terminal> openTerminal(CodePage page) {
   if (::isatty(STDOUT_FILENO) != 0) {

@@ -131,6 +131,16 @@ void TerminalKeys::resumeTerminal() {
   }
 }
 
+void TerminalKeys::takeScreenSignals() {
+  const bool resized = signals_.takeResized();
+  if (signals_.takeContinued()) {
+    resumeTerminal();
+  } else if (resized && display_ != nullptr && inForeground(fd_)) {
+    display_->redraw();
+    display_->flush();
+  }
+}
+
 TerminalKeys::Arrival TerminalKeys::waitInput(int timeoutMs) {
   const int in = asyncFd_ >= 0 ? asyncFd_ : fd_;
   pollfd fds[2] = {{in, POLLIN, 0}, {signals_.wakeFd(), POLLIN, 0}};
@@ -253,14 +263,14 @@ void TerminalKeys::waitForKey() {
     if (ended_) return;
     const Arrival arrival = waitInput(-1);
     signals_.takeInterrupts();  // a break does nothing here
-    if (signals_.takeContinued()) resumeTerminal();
+    takeScreenSignals();
     if (signals_.takeInput() && arrival != Arrival::bytes) readBytes();
   }
 }
 
 void TerminalKeys::gather(KeyboardWatch& watch) {
   for (unsigned n = signals_.takeInterrupts(); n > 0; --n) watch.record(WatchEvent::breakKey);
-  if (signals_.takeContinued()) resumeTerminal();
+  takeScreenSignals();
   if (signals_.takeInput() && asyncFd_ >= 0) readBytes();
   // Behind a pause the bytes wait: the next key is the one that ends it.
   if (!bytes_.empty() && watch.eventsWaiting() == 0) decodeBytes(false);
@@ -276,7 +286,7 @@ bool TerminalKeys::waitWhilePaused(KeyboardWatch& watch) {
     while (const std::optional<Key> key = decodeOne(false)) {
       if (resumesPause(*key)) return true;
     }
-    if (signals_.takeContinued()) resumeTerminal();
+    takeScreenSignals();
     if (const unsigned breaks = signals_.takeInterrupts(); breaks > 0) {
       for (unsigned n = breaks; n > 0; --n) watch.record(WatchEvent::breakKey);
       return false;

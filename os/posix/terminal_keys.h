@@ -92,6 +92,8 @@ class TerminalKeys final : public KeySource, public Keyboard, public WatchFeed {
 
   void applyMode();
   void resumeTerminal();
+  // A continue: resumeTerminal(); a resize alone: the display drawn again.
+  void takeScreenSignals();
   Arrival waitInput(int timeoutMs);
   void readBytes();
   // Decodes the bytes read into keys; stops after a pause event so that the

@@ -166,7 +166,7 @@ TEST(Terminal, RestoreAfterARunWithoutShapesLeavesTheShapeAlone) {
   }
   EXPECT_EQ(pty.drain(), std::string(kStart80x25) +
                              "\x1b[?25l\x1b[24;80H\x1b[1J\x1b[25H\x1b[J\x1b[Hx"
-                             "\x1b[r\n\x1b[0m\x1b[?7h\x1b[?25h");
+                             "\x1b[r\n\x1b[0m\x1b[J\x1b[?7h\x1b[?25h");
 }
 
 TEST(Terminal, CharsetNames) {
