@@ -189,4 +189,6 @@ bool SignalWatch::takeInput() { return takeChange(gSignals.inputs, gSignals.inpu
 
 void SignalWatch::watchInput(int fd) { gSignals.inputFd = fd; }
 
+unsigned windowChanges() { return static_cast<unsigned>(gSignals.resizes); }
+
 }  // namespace zepra

@@ -61,4 +61,9 @@ class SignalWatch {
   void watchInput(int fd);
 };
 
+// The number of SIGWINCHs so far (counted while a SignalWatch is
+// installed), for a display that must notice a resize before it relies on
+// the terminal's scroll region. A read of one counter, no system call.
+unsigned windowChanges();
+
 }  // namespace zepra

@@ -11,6 +11,7 @@
 #include <clocale>
 #include <cstdlib>
 
+#include "os/posix/signals.h"
 #include "os/posix/terminal_restore.h"
 
 namespace zepra {
@@ -151,7 +152,8 @@ Terminal::Terminal(int fd, bool ownsFd, const TerminalSetup& setup)
     : fd_(fd),
       ownsFd_(ownsFd),
       sharesStandardOutput_(sameTerminal(fd, STDOUT_FILENO)),
-      screen_(screenFor(fd, setup)) {}
+      screen_(screenFor(fd, setup)),
+      windowChangesSeen_(windowChanges()) {}
 
 Terminal::~Terminal() { restore(); }
 
@@ -162,16 +164,23 @@ void Terminal::armRestoreWhenStarted() {
 }
 
 void Terminal::putCells(int row, int column, std::string_view bytes) {
+  followWindow();
   screen_.putCells(row, column, bytes);
   armRestoreWhenStarted();
 }
 
+void Terminal::followWindow() {
+  if (windowChanges() != windowChangesSeen_) redraw();
+}
+
 void Terminal::scrollUp(int top, int bottom) {
+  followWindow();
   screen_.scrollUp(top, bottom);
   armRestoreWhenStarted();
 }
 
 void Terminal::clearRows(int top, int bottom) {
+  followWindow();
   screen_.clearRows(top, bottom);
   armRestoreWhenStarted();
 }
@@ -184,9 +193,13 @@ void Terminal::hideCursor() { screen_.hideCursor(); }
 
 void Terminal::bell() { screen_.bell(); }
 
-void Terminal::writePlain(std::string_view bytes) { screen_.writePlain(bytes); }
+void Terminal::writePlain(std::string_view bytes) {
+  followWindow();
+  screen_.writePlain(bytes);
+}
 
 void Terminal::flush() {
+  followWindow();
   screen_.finishFrame();
   writeAll(fd_, screen_.take());
 }
@@ -207,6 +220,7 @@ void Terminal::restore() {
 
 void Terminal::redraw() {
   if (restored_) return;
+  windowChangesSeen_ = windowChanges();
   const TerminalSize size = terminalSize(fd_);
   screen_.repaint(size.width, size.rows);
   // After a stop the handler has used the restore up.

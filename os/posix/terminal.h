@@ -101,7 +101,9 @@ class Terminal final : public Display {
   // The window was resized: reads the terminal's size and draws the
   // screen again on it, the screen mode, the colours and the scroll region
   // set up again (VtScreen::repaint()); flush() then shows the cursor as
-  // last asked for. restore() does it too when the size changed unnoticed.
+  // last asked for. Every drawing call and flush() do it first when a
+  // SIGWINCH came since (the resized terminal has lost its scroll region),
+  // and restore() when the size changed unnoticed.
   void redraw();
   // After the terminal was handed to someone else (the process was stopped
   // and continued, after a restore from a signal): redraw(), which
@@ -117,6 +119,8 @@ class Terminal final : public Display {
  private:
   // Arms the signal restore once the screen mode has been set.
   void armRestoreWhenStarted();
+  // redraw() when a SIGWINCH came since the last one (signals.h).
+  void followWindow();
 
   int fd_;
   bool ownsFd_;
@@ -124,6 +128,7 @@ class Terminal final : public Display {
   VtScreen screen_;
   bool armed_ = false;
   bool restored_ = false;
+  unsigned windowChangesSeen_;
 };
 
 // The controlling terminal: standard output when it is a terminal, else
