@@ -11,8 +11,10 @@ namespace zepra {
 
 void SignalFeed::gather(KeyboardWatch& watch) {
   for (unsigned n = signals_.takeInterrupts(); n > 0; --n) watch.record(WatchEvent::breakKey);
-  if (signals_.takeContinued() && display_ != nullptr && inForeground(display_->fd())) {
-    display_->resume();
+  const bool resized = signals_.takeResized();
+  if ((signals_.takeContinued() || resized) && display_ != nullptr &&
+      inForeground(display_->fd())) {
+    display_->redraw();
     display_->flush();
   }
 }

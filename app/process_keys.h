@@ -20,8 +20,8 @@ class ConsoleWriter;
 class Terminal;
 
 // The watch's feed when the keys do not come from a terminal (a redirected
-// standard input): SIGINT is still the break, and after a stop the display
-// is set up again.
+// standard input): SIGINT is still the break, and after a stop or a resize
+// the display is drawn again.
 class SignalFeed final : public WatchFeed {
  public:
   SignalFeed(SignalWatch& signals, Terminal* display) : signals_(signals), display_(display) {}

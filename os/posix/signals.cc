@@ -20,9 +20,11 @@ struct SignalState {
   volatile std::sig_atomic_t flag = 0;
   volatile std::sig_atomic_t interrupts = 0;
   volatile std::sig_atomic_t continues = 0;
+  volatile std::sig_atomic_t resizes = 0;
   volatile std::sig_atomic_t inputs = 0;
   std::sig_atomic_t interruptsSeen = 0;  // the flow's own
   std::sig_atomic_t continuesSeen = 0;
+  std::sig_atomic_t resizesSeen = 0;
   std::sig_atomic_t inputsSeen = 0;
   volatile int inputFd = -1;
   int wakeRead = -1;
@@ -60,6 +62,7 @@ void count(volatile std::sig_atomic_t& counter) {
 
 void onInterrupt(int) { count(gSignals.interrupts); }
 void onContinue(int) { count(gSignals.continues); }
+void onResize(int) { count(gSignals.resizes); }
 
 // SIGIO also comes when output space frees up after a full buffer; only
 // bytes to read count.
@@ -101,7 +104,7 @@ struct Watched {
 constexpr Watched kWatched[] = {
     {SIGINT, onInterrupt, true}, {SIGCONT, onContinue, false}, {SIGTSTP, onStop, true},
     {SIGIO, onInput, false},     {SIGTERM, onEnd, true},       {SIGQUIT, onEnd, true},
-    {SIGHUP, onEnd, true},       {SIGPIPE, nullptr, false},
+    {SIGHUP, onEnd, true},       {SIGPIPE, nullptr, false},    {SIGWINCH, onResize, false},
 };
 constexpr std::size_t kWatchedCount = sizeof kWatched / sizeof kWatched[0];
 struct sigaction gPrevious[kWatchedCount];
@@ -180,8 +183,12 @@ bool takeChange(const volatile std::sig_atomic_t& counter, std::sig_atomic_t& se
 
 bool SignalWatch::takeContinued() { return takeChange(gSignals.continues, gSignals.continuesSeen); }
 
+bool SignalWatch::takeResized() { return takeChange(gSignals.resizes, gSignals.resizesSeen); }
+
 bool SignalWatch::takeInput() { return takeChange(gSignals.inputs, gSignals.inputsSeen); }
 
 void SignalWatch::watchInput(int fd) { gSignals.inputFd = fd; }
+
+unsigned windowChanges() { return static_cast<unsigned>(gSignals.resizes); }
 
 }  // namespace zepra

@@ -12,6 +12,8 @@
 //   SIGTSTP           restore the terminal, then stop by the default action
 //   SIGCONT           counted; the next check sets raw mode and the screen
 //                     mode up again (when the process is in the foreground)
+//   SIGWINCH          counted; the next check draws the screen again on
+//                     the terminal's new size (in the foreground)
 //   SIGIO             counted when the watched terminal has bytes to read
 //                     (a poll() with no timeout inside the handler)
 //   SIGPIPE           ignored: a write to a closed pipe fails and is ignored
@@ -39,7 +41,7 @@ class SignalWatch {
   SignalWatch(const SignalWatch&) = delete;
   SignalWatch& operator=(const SignalWatch&) = delete;
 
-  // Raised by SIGINT, SIGCONT and SIGIO; the keyboard watch's flag.
+  // Raised by SIGINT, SIGCONT, SIGWINCH and SIGIO; the keyboard watch's flag.
   volatile std::sig_atomic_t& flag();
   // The read end of the self-pipe: readable after any of the signals above.
   int wakeFd() const;
@@ -50,11 +52,18 @@ class SignalWatch {
   unsigned takeInterrupts();
   // Whether SIGCONT came since the last call.
   bool takeContinued();
+  // Whether SIGWINCH came since the last call.
+  bool takeResized();
   // Whether SIGIO found bytes to read since the last call.
   bool takeInput();
   // The descriptor whose input SIGIO reports (-1: none). Set it before
   // O_ASYNC goes on, clear it after the descriptor is closed.
   void watchInput(int fd);
 };
+
+// The number of SIGWINCHs so far (counted while a SignalWatch is
+// installed), for a display that must notice a resize before it relies on
+// the terminal's scroll region. A read of one counter, no system call.
+unsigned windowChanges();
 
 }  // namespace zepra

@@ -11,6 +11,7 @@
 #include <clocale>
 #include <cstdlib>
 
+#include "os/posix/signals.h"
 #include "os/posix/terminal_restore.h"
 
 namespace zepra {
@@ -151,7 +152,8 @@ Terminal::Terminal(int fd, bool ownsFd, const TerminalSetup& setup)
     : fd_(fd),
       ownsFd_(ownsFd),
       sharesStandardOutput_(sameTerminal(fd, STDOUT_FILENO)),
-      screen_(screenFor(fd, setup)) {}
+      screen_(screenFor(fd, setup)),
+      windowChangesSeen_(windowChanges()) {}
 
 Terminal::~Terminal() { restore(); }
 
@@ -162,16 +164,23 @@ void Terminal::armRestoreWhenStarted() {
 }
 
 void Terminal::putCells(int row, int column, std::string_view bytes) {
+  followWindow();
   screen_.putCells(row, column, bytes);
   armRestoreWhenStarted();
 }
 
+void Terminal::followWindow() {
+  if (windowChanges() != windowChangesSeen_) redraw();
+}
+
 void Terminal::scrollUp(int top, int bottom) {
+  followWindow();
   screen_.scrollUp(top, bottom);
   armRestoreWhenStarted();
 }
 
 void Terminal::clearRows(int top, int bottom) {
+  followWindow();
   screen_.clearRows(top, bottom);
   armRestoreWhenStarted();
 }
@@ -184,9 +193,13 @@ void Terminal::hideCursor() { screen_.hideCursor(); }
 
 void Terminal::bell() { screen_.bell(); }
 
-void Terminal::writePlain(std::string_view bytes) { screen_.writePlain(bytes); }
+void Terminal::writePlain(std::string_view bytes) {
+  followWindow();
+  screen_.writePlain(bytes);
+}
 
 void Terminal::flush() {
+  followWindow();
   screen_.finishFrame();
   writeAll(fd_, screen_.take());
 }
@@ -194,18 +207,28 @@ void Terminal::flush() {
 void Terminal::restore() {
   if (restored_) return;
   restored_ = true;
+  // A resize whose signal came after the last check.
+  const TerminalSize size = terminalSize(fd_);
+  if (size.width != screen_.terminalWidth() || size.rows != screen_.terminalRows()) {
+    screen_.repaint(size.width, size.rows);
+  }
   screen_.end();
   writeAll(fd_, screen_.take());
   disarmScreenRestore(fd_);
   if (ownsFd_) ::close(fd_);
 }
 
-void Terminal::resume() {
+void Terminal::redraw() {
   if (restored_) return;
-  screen_.resume();
+  windowChangesSeen_ = windowChanges();
+  const TerminalSize size = terminalSize(fd_);
+  screen_.repaint(size.width, size.rows);
+  // After a stop the handler has used the restore up.
   armed_ = false;
   armRestoreWhenStarted();
 }
+
+void Terminal::resume() { redraw(); }
 
 std::unique_ptr<Terminal> openTerminal(CodePage page) {
   if (::isatty(STDOUT_FILENO) != 0) {

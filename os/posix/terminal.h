@@ -2,8 +2,10 @@
 // The text-mode screen on a real terminal: the bytes built by a VtScreen,
 // sent with one write() per flush().
 //
-// Geometry is read once, at start-up (TIOCGWINSZ), and never changes: a
-// terminal resized later keeps being drawn with the first size. Once
+// The screen's geometry is read once, at start-up (TIOCGWINSZ), and never
+// changes: a terminal resized later is told so through redraw(), which
+// draws the same screen again on the terminal's new size (vt_screen.h says
+// how a smaller one shows it). Once
 // anything is drawn, the screen part of the terminal's restore record
 // (terminal_restore.h) is armed, so that a signal puts the screen back.
 
@@ -91,15 +93,21 @@ class Terminal final : public Display {
   // cursor position (the caller places it where the next output goes: for
   // the end of a run, column 1 of the row below the last printed row), and
   // resets the scroll region, the colours and auto-wrap (VtScreen::end()).
+  // A size changed since the last redraw() is drawn for first.
   // Safe to call more than once; only the first call acts. Nothing is sent
   // when nothing was drawn. The terminal mode is the keyboard's to put back.
   void restore();
 
+  // The window was resized: reads the terminal's size and draws the
+  // screen again on it, the screen mode, the colours and the scroll region
+  // set up again (VtScreen::repaint()); flush() then shows the cursor as
+  // last asked for. Every drawing call and flush() do it first when a
+  // SIGWINCH came since (the resized terminal has lost its scroll region),
+  // and restore() when the size changed unnoticed.
+  void redraw();
   // After the terminal was handed to someone else (the process was stopped
-  // and continued, after a restore from a signal): forgets what the
-  // terminal shows and sets up the screen mode, the colours and the scroll
-  // region again; flush() then shows the cursor as last asked for. The
-  // cells are not redrawn.
+  // and continued, after a restore from a signal): redraw(), which
+  // forgets what the terminal shows.
   void resume();
 
   int fd() const { return fd_; }
@@ -111,6 +119,8 @@ class Terminal final : public Display {
  private:
   // Arms the signal restore once the screen mode has been set.
   void armRestoreWhenStarted();
+  // redraw() when a SIGWINCH came since the last one (signals.h).
+  void followWindow();
 
   int fd_;
   bool ownsFd_;
@@ -118,6 +128,7 @@ class Terminal final : public Display {
   VtScreen screen_;
   bool armed_ = false;
   bool restored_ = false;
+  unsigned windowChangesSeen_;
 };
 
 // The controlling terminal: standard output when it is a terminal, else

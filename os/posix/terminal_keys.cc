@@ -131,6 +131,16 @@ void TerminalKeys::resumeTerminal() {
   }
 }
 
+void TerminalKeys::takeScreenSignals() {
+  const bool resized = signals_.takeResized();
+  if (signals_.takeContinued()) {
+    resumeTerminal();
+  } else if (resized && display_ != nullptr && inForeground(fd_)) {
+    display_->redraw();
+    display_->flush();
+  }
+}
+
 TerminalKeys::Arrival TerminalKeys::waitInput(int timeoutMs) {
   // While the pipeline is full only a signal ends the wait.
   const int in = pipeline_.room() == 0 ? -1 : asyncFd_ >= 0 ? asyncFd_ : fd_;
@@ -219,14 +229,14 @@ void TerminalKeys::waitForKey() {
     if (ended_) return;
     const Arrival arrival = waitInput(-1);
     signals_.takeInterrupts();  // a break does nothing here
-    if (signals_.takeContinued()) resumeTerminal();
+    takeScreenSignals();
     if (signals_.takeInput() && arrival != Arrival::bytes) readBytes();
   }
 }
 
 void TerminalKeys::gather(KeyboardWatch& watch) {
   for (unsigned n = signals_.takeInterrupts(); n > 0; --n) watch.record(WatchEvent::breakKey);
-  if (signals_.takeContinued()) resumeTerminal();
+  takeScreenSignals();
   // A read skipped while the pipeline was full is made up here, once keys
   // have left it.
   if ((signals_.takeInput() || leftInTerminal_) && asyncFd_ >= 0) readBytes();
@@ -242,7 +252,7 @@ bool TerminalKeys::waitWhilePaused(KeyboardWatch& watch) {
     // Keys decoded before the pause stay in the queue; the next key after
     // it is the one that ends the pause.
     if (pipeline_.takeResumingKey(false)) return true;
-    if (signals_.takeContinued()) resumeTerminal();
+    takeScreenSignals();
     if (const unsigned breaks = signals_.takeInterrupts(); breaks > 0) {
       for (unsigned n = breaks; n > 0; --n) watch.record(WatchEvent::breakKey);
       return false;

@@ -93,6 +93,8 @@ class TerminalKeys final : public KeySource, public Keyboard, public WatchFeed {
 
   void applyMode();
   void resumeTerminal();
+  // A continue: resumeTerminal(); a resize alone: the display drawn again.
+  void takeScreenSignals();
   Arrival waitInput(int timeoutMs);
   // Reads what the pipeline has room for.
   void readBytes();

@@ -20,6 +20,7 @@ constexpr std::string_view kSaveCursor = "\x1b"
                                          "7";
 constexpr std::string_view kRestoreCursor = "\x1b"
                                             "8";
+constexpr std::string_view kEraseBelow = "\x1b[J";
 constexpr std::string_view kDefaultShape = "\x1b[0 q";
 constexpr std::string_view kDefaultShapeLinux = "\x1b[?0c";
 
@@ -37,7 +38,14 @@ std::string_view shapeSequence(CursorShape shape, bool linuxConsole) {
 }  // namespace
 
 VtScreen::VtScreen(int width, int rows, bool linuxConsole, const GlyphEncoding& glyphs)
-    : width_(width), rows_(rows), linuxConsole_(linuxConsole), glyphs_(glyphs) {}
+    : width_(width),
+      rows_(rows),
+      linuxConsole_(linuxConsole),
+      glyphs_(glyphs),
+      cells_(static_cast<std::size_t>(width * rows), ' '),
+      termWidth_(width),
+      termRows_(rows),
+      changed_(static_cast<std::size_t>(rows), false) {}
 
 void VtScreen::start() {
   if (started_) return;
@@ -45,21 +53,31 @@ void VtScreen::start() {
   out_ += kAutoWrapOff;
   out_ += kGreyOnBlack;
   // The window's scroll region, set once; it homes the cursor. With two
-  // rows the window is one row, scrolled by clearing it instead.
-  if (rows_ - 1 > 1) {
-    setRegion(1, rows_ - 1);
+  // rows the window is one row, scrolled by clearing it instead. A view
+  // sets the region of each scroll.
+  if (view_) {
+    setRegion(1, termRows_);
   } else {
-    out_ += kFullRegion;
-    regionTop_ = 1;
-    regionBottom_ = rows_;
-    termRow_ = 1;
-    termColumn_ = 1;
+    setRegion(1, rows_ - 1 > 1 ? rows_ - 1 : rows_);
   }
 }
 
+void VtScreen::storeClear(int top, int bottom) {
+  std::fill(rowCells(top), rowCells(bottom) + width_, ' ');
+}
+
+void VtScreen::storeScroll(int top, int bottom) {
+  std::copy(rowCells(top + 1), rowCells(bottom) + width_, rowCells(top));
+  storeClear(bottom, bottom);
+}
+
+int VtScreen::viewRows() const { return std::min(termRows_, rows_); }
+
+int VtScreen::viewColumns() const { return std::min(termWidth_, width_); }
+
 void VtScreen::setRegion(int top, int bottom) {
   if (regionTop_ == top && regionBottom_ == bottom) return;
-  if (top == 1 && bottom == rows_) {
+  if (top == 1 && bottom == termRows_) {
     out_ += kFullRegion;
   } else {
     out_ += "\x1b[";
@@ -119,7 +137,12 @@ void VtScreen::putCells(int row, int column, std::string_view bytes) {
   if (row < 1 || row > rows_ || column < 1 || column > width_) return;
   bytes = bytes.substr(0, static_cast<std::size_t>(width_ - column + 1));
   if (bytes.empty()) return;
+  std::copy(bytes.begin(), bytes.end(), rowCells(row) + column - 1);
   start();
+  if (view_) {
+    changed_[static_cast<std::size_t>(row - 1)] = true;
+    return;
+  }
   // Typing at the visible cursor needs neither a move nor hiding it: the
   // glyph goes where the cursor stands, and the cursor moves on with it.
   if (!(termCursorVisible_ && row == termRow_ && column == termColumn_)) hideForDrawing();
@@ -137,7 +160,12 @@ void VtScreen::scrollUp(int top, int bottom) {
     clearRows(top, bottom);
     return;
   }
+  storeScroll(top, bottom);
   start();
+  if (view_) {
+    viewScroll(top, bottom);
+    return;
+  }
   hideForDrawing();
   setRegion(top, bottom);
   moveTo(bottom, termRow_ == bottom ? termColumn_ : 1);
@@ -148,7 +176,12 @@ void VtScreen::clearRows(int top, int bottom) {
   top = std::max(top, 1);
   bottom = std::min(bottom, rows_);
   if (top > bottom) return;
+  storeClear(top, bottom);
   start();
+  if (view_) {
+    std::fill(changed_.begin() + top - 1, changed_.begin() + bottom, true);
+    return;
+  }
   hideForDrawing();
   // Erasing fills with the current colours, black here, and leaves the
   // cursor where it is.
@@ -188,6 +221,7 @@ void VtScreen::plainLineFeed(int& row, int column) {
     return;
   }
   // The last row: the index scrolls the whole screen.
+  storeScroll(1, rows_);
   moveTo(row, column);
   out_ += kIndex;
 }
@@ -206,16 +240,43 @@ void VtScreen::writePlain(std::string_view bytes) {
     }
     return;
   }
-  hideForDrawing();
-  setRegion(1, rows_);
   int row = cursorRow_;
   int column = cursorColumn_;
+  if (view_) {
+    // The same teletype, through the cells and the view.
+    const auto lineFeed = [&] {
+      if (row < rows_) {
+        ++row;
+      } else {
+        scrollUp(1, rows_);
+      }
+    };
+    for (const char& byte : bytes) {
+      if (byte == '\r') {
+        column = 1;
+      } else if (byte == '\n') {
+        lineFeed();
+      } else {
+        putCells(row, column, {&byte, 1});
+        if (++column > width_) {
+          column = 1;
+          lineFeed();
+        }
+      }
+    }
+    cursorRow_ = row;
+    cursorColumn_ = column;
+    return;
+  }
+  hideForDrawing();
+  setRegion(1, rows_);
   for (const char byte : bytes) {
     if (byte == '\r') {
       column = 1;
     } else if (byte == '\n') {
       plainLineFeed(row, column);
     } else {
+      rowCells(row)[column - 1] = byte;
       moveTo(row, column);
       out_ += glyphs_[static_cast<unsigned char>(byte)].view();
       termColumn_ = std::min(column + 1, width_);
@@ -231,13 +292,14 @@ void VtScreen::writePlain(std::string_view bytes) {
 
 void VtScreen::finishFrame() {
   if (!started_) return;
+  paintChanged();
   if (cursorVisible_) {
     if (!shapeSet_ || termShape_ != cursorShape_) {
       out_ += shapeSequence(cursorShape_, linuxConsole_);
       shapeSet_ = true;
       termShape_ = cursorShape_;
     }
-    moveTo(cursorRow_, cursorColumn_);
+    moveTo(cursorRow_ - offset_, std::min(cursorColumn_, viewColumns()));
     if (!termCursorVisible_) {
       out_ += kCursorShow;
       termCursorVisible_ = true;
@@ -249,13 +311,15 @@ void VtScreen::finishFrame() {
 
 void VtScreen::end() {
   if (!started_) return;
+  paintChanged();
   out_ += kFullRegion;
   regionTop_ = 1;
-  regionBottom_ = rows_;
+  regionBottom_ = termRows_;
   termRow_ = 1;
   termColumn_ = 1;
-  moveTo(cursorRow_, cursorColumn_);
+  moveTo(cursorRow_ - offset_, std::min(cursorColumn_, viewColumns()));
   out_ += kDefaultColours;
+  out_ += kEraseBelow;
   out_ += kAutoWrapOn;
   if (shapeSet_) out_ += linuxConsole_ ? kDefaultShapeLinux : kDefaultShape;
   out_ += kCursorShow;
@@ -263,17 +327,83 @@ void VtScreen::end() {
   started_ = false;
 }
 
-void VtScreen::resume() {
+void VtScreen::paintRow(int row, bool erase) {
+  const int termRow = row - offset_;
+  const char* cells = rowCells(row);
+  const int columns = viewColumns();
+  int first = 0;
+  while (first < columns && cells[first] == ' ') ++first;
+  int last = columns;
+  while (last > first && cells[last - 1] == ' ') --last;
+  if (erase) {
+    moveTo(termRow, 1);
+    out_ += "\x1b[2K";
+  }
+  if (first == last) return;
+  moveTo(termRow, first + 1);
+  putGlyphs({cells + first, static_cast<std::size_t>(last - first)});
+  termColumn_ = std::min(last + 1, termWidth_);
+}
+
+void VtScreen::followCursor() {
+  const int shown = viewRows();
+  int offset = offset_;
+  if (cursorRow_ > offset + shown) offset = cursorRow_ - shown;
+  if (cursorRow_ <= offset) offset = cursorRow_ - 1;
+  if (offset == offset_) return;
+  offset_ = offset;
+  std::fill(changed_.begin(), changed_.end(), true);
+}
+
+void VtScreen::paintChanged() {
+  if (!view_) return;
+  followCursor();
+  for (int row = offset_ + 1; row <= offset_ + viewRows(); ++row) {
+    if (!changed_[static_cast<std::size_t>(row - 1)]) continue;
+    hideForDrawing();
+    paintRow(row, true);
+  }
+  std::fill(changed_.begin(), changed_.end(), false);
+}
+
+void VtScreen::viewScroll(int top, int bottom) {
+  // The rows of the scroll that are in the view move up on the terminal;
+  // the row that comes into the view's last row is painted from the cells
+  // unless it is the blank row the scroll brings in.
+  const int first = std::max(top, offset_ + 1);
+  const int last = std::min(bottom, offset_ + viewRows());
+  if (first > last) return;
+  const auto changed = [this](int row) { return changed_[static_cast<std::size_t>(row - 1)]; };
+  if (first < last) {
+    hideForDrawing();
+    setRegion(first - offset_, last - offset_);
+    moveTo(last - offset_, 1);
+    out_ += kIndex;
+    for (int row = first; row < last; ++row) changed_[static_cast<std::size_t>(row - 1)] = changed(row + 1);
+  }
+  changed_[static_cast<std::size_t>(last - 1)] = last < bottom || first == last;
+}
+
+void VtScreen::repaint(int termWidth, int termRows) {
+  termWidth_ = std::max(termWidth, 1);
+  termRows_ = std::max(termRows, 2);
+  view_ = termWidth_ < width_ || termRows_ < rows_;
+  offset_ = 0;
+  if (!started_) return;
   started_ = false;
   termRow_ = 0;
   termColumn_ = 0;
   regionTop_ = 0;
   regionBottom_ = 0;
   shapeSet_ = false;
-  start();
   // Whatever the cursor's state now, it is hidden until finishFrame() shows it.
   out_ += kCursorHide;
   termCursorVisible_ = false;
+  start();
+  out_ += "\x1b[2J";
+  if (view_) followCursor();
+  for (int row = offset_ + 1; row <= offset_ + viewRows(); ++row) paintRow(row, false);
+  std::fill(changed_.begin(), changed_.end(), false);
 }
 
 std::string VtScreen::take() { return std::exchange(out_, std::string()); }
@@ -289,6 +419,7 @@ std::string VtScreen::signalRestore() const {
   sequence += linuxConsole_ ? kDefaultShapeLinux : kDefaultShape;
   sequence += kCursorShow;
   sequence += "\r\n";
+  sequence += kEraseBelow;
   return sequence;
 }
 

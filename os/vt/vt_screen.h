@@ -15,10 +15,24 @@
 // Nothing is built before the first drawing operation, so an output that
 // only uses writePlain (a start-up failure) leaves the scroll region, the
 // colours and the cursor as they were.
+//
+// The screen's cells are kept here as well, the program's screen of the
+// start-up size, whatever the terminal does: after the window was resized
+// or the terminal handed to someone else, repaint() draws every cell again.
+// A terminal at least as large shows the screen at its top left with the
+// rest blank, drawn as before. A smaller one is a view of the rows and
+// columns that fit: the left columns, and the rows around the cursor (the
+// view moves only when the cursor leaves it, and then just far enough), so
+// that the line being typed and the last printed row stay in sight, and
+// the shell's next line after the end comes right below the last printed
+// row. In a view every change is kept in the cells and the rows it touched
+// are painted again at the frame's end; a scroll is the terminal's own
+// scroll of the visible rows.
 
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/display.h"
 
@@ -42,8 +56,8 @@ class VtScreen {
 
   int width() const { return width_; }
   int rows() const { return rows_; }
-  // Whether anything was drawn since construction or the last resume():
-  // the screen mode is then set.
+  // Whether anything was drawn (and the end not reached): the screen mode
+  // is then set.
   bool started() const { return started_; }
 
   // The operations of Display, with the same contracts.
@@ -75,14 +89,21 @@ class VtScreen {
   void finishFrame();
   // The end of the program: shows the cursor in the terminal's default
   // shape (when a shape was set) at the visible cursor position, and resets
-  // the scroll region, the colours and auto-wrap. Nothing when nothing was
-  // drawn.
+  // the scroll region, the colours and auto-wrap; the rest of the screen
+  // from the cursor on is erased in the terminal's own colours, so that the
+  // lines written after the end (the shell's) look as the user keeps them.
+  // Nothing when nothing was drawn.
   void end();
-  // After the terminal was handed to someone else (a stop and continue,
-  // after signalRestore() was sent): forgets what the terminal shows and
-  // sets up the screen mode, the colours and the scroll region again, the
-  // cursor hidden until finishFrame() shows it. The cells are not redrawn.
-  void resume();
+  // The terminal is now `termWidth` x `termRows` cells (at least 1 x 2) and
+  // what it shows is unknown: it was resized (which resets the scroll
+  // region), or handed to someone else (a stop and continue, after
+  // signalRestore() was sent). Sets up the screen mode, the colours and the
+  // scroll region again and draws every cell; finishFrame() then shows the
+  // cursor as last asked for, its shape set again. Before anything was
+  // drawn only the size is taken.
+  void repaint(int termWidth, int termRows);
+  int terminalWidth() const { return termWidth_; }
+  int terminalRows() const { return termRows_; }
 
   // The bytes built since the last take(); the buffer is emptied.
   std::string take();
@@ -95,6 +116,17 @@ class VtScreen {
 
  private:
   void start();
+  // The cells.
+  char* rowCells(int row) { return &cells_[static_cast<std::size_t>((row - 1) * width_)]; }
+  void storeClear(int top, int bottom);
+  void storeScroll(int top, int bottom);
+  // The view of a terminal smaller than the screen.
+  int viewRows() const;
+  int viewColumns() const;
+  void paintRow(int row, bool erase);
+  void followCursor();
+  void paintChanged();
+  void viewScroll(int top, int bottom);
   void hideForDrawing();
   void moveTo(int row, int column);
   void setRegion(int top, int bottom);
@@ -109,8 +141,19 @@ class VtScreen {
   std::string out_;
   bool started_ = false;
 
-  // What the terminal shows after the bytes built, as far as they make it;
-  // a position of 0 is unknown.
+  // The screen as the program drew it, a byte per cell, row by row.
+  std::vector<char> cells_;
+  // The terminal's size as last known, and whether it is smaller than the
+  // screen (then the terminal's rows 1.. show the screen's rows offset_+1..,
+  // and changed_ marks the rows to paint at the frame's end).
+  int termWidth_;
+  int termRows_;
+  bool view_ = false;
+  int offset_ = 0;
+  std::vector<bool> changed_;
+
+  // What the terminal shows after the bytes built, as far as they make it,
+  // in the terminal's rows and columns; a position of 0 is unknown.
   int termRow_ = 0;
   int termColumn_ = 0;
   int regionTop_ = 0;

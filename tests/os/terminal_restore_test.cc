@@ -22,7 +22,7 @@ namespace {
 
 using testing::Pty;
 
-constexpr std::string_view kScreenReset = "\x1b" "7\x1b[r\x1b" "8\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h\r\n";
+constexpr std::string_view kScreenReset = "\x1b" "7\x1b[r\x1b" "8\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h\r\n\x1b[J";
 constexpr std::string_view kPasteOff = "\x1b[?2004l";
 
 tcflag_t localFlags(int fd) {

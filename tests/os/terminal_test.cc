@@ -4,10 +4,12 @@
 #include <iconv.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "os/posix/signals.h"
 #include "tests/support/pty.h"
 
 namespace zepra {
@@ -166,7 +168,38 @@ TEST(Terminal, RestoreAfterARunWithoutShapesLeavesTheShapeAlone) {
   }
   EXPECT_EQ(pty.drain(), std::string(kStart80x25) +
                              "\x1b[?25l\x1b[24;80H\x1b[1J\x1b[25H\x1b[J\x1b[Hx"
-                             "\x1b[r\n\x1b[0m\x1b[?7h\x1b[?25h");
+                             "\x1b[r\n\x1b[0m\x1b[J\x1b[?7h\x1b[?25h");
+}
+
+// A resized terminal has lost its scroll region: after a SIGWINCH the next
+// drawing first draws the screen again on the new size, the region with it.
+// A size changed without a signal is found at the end.
+TEST(Terminal, AResizeIsDrawnForBeforeTheNextScrollAndAtTheEnd) {
+  Pty pty(80, 25);
+  SignalWatch signals;
+  Terminal terminal(pty.slave(), false, utf8Setup());
+  clearScreen(terminal);
+  terminal.putCells(24, 1, "last");
+  terminal.flush();
+  pty.drain();
+  terminal.scrollUp(1, 24);
+  EXPECT_EQ(pty.drain(), "");  // nothing changed: nothing before the flush
+  terminal.flush();
+  EXPECT_EQ(pty.drain(), "\x1b" "D");
+
+  pty.resize(80, 30);
+  ::raise(SIGWINCH);
+  terminal.putCells(23, 1, "x");
+  terminal.scrollUp(1, 24);
+  terminal.flush();
+  EXPECT_EQ(pty.drain(), "\x1b[?25l" + std::string(kStart80x25) + "\x1b[2J\x1b[23Hlast\rx\r\n\x1b" "D");
+  EXPECT_TRUE(signals.takeResized());
+
+  pty.resize(80, 25);
+  terminal.placeCursor(24, 1);
+  terminal.restore();
+  EXPECT_EQ(pty.drain(), "\x1b[?25l" + std::string(kStart80x25) + "\x1b[2J\x1b[22Hxast"
+                         "\x1b[r\x1b[24H\x1b[0m\x1b[J\x1b[?7h\x1b[?25h");
 }
 
 TEST(Terminal, CharsetNames) {

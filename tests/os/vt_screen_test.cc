@@ -206,11 +206,12 @@ TEST(VtScreen, CursorIsShownAtTheFrameEndWhereAndHowItWasAskedFor) {
     EXPECT_EQ(frame(screen), "\x1b[?25l");
 
     // The end: the whole screen as region, the cursor where the next output
-    // goes, in the terminal's default shape.
+    // goes, the rest of the screen erased in the terminal's own colours, the
+    // cursor in the terminal's default shape.
     screen.placeCursor(21, 1);
     screen.end();
     EXPECT_EQ(screen.take(),
-              "\x1b[r\x1b[21H\x1b[0m\x1b[?7h" + std::string(c.defaultShape) + "\x1b[?25h");
+              "\x1b[r\x1b[21H\x1b[0m\x1b[J\x1b[?7h" + std::string(c.defaultShape) + "\x1b[?25h");
   }
 }
 
@@ -219,7 +220,7 @@ TEST(VtScreen, TheEndLeavesAShapeNeverSetAloneAndAnUndrawnScreenUntouched) {
   screen.putCells(1, 1, "x");
   screen.placeCursor(2, 1);
   screen.end();
-  EXPECT_EQ(screen.take(), "\x1b[Hx\x1b[r\n\x1b[0m\x1b[?7h\x1b[?25h");
+  EXPECT_EQ(screen.take(), "\x1b[Hx\x1b[r\n\x1b[0m\x1b[J\x1b[?7h\x1b[?25h");
 
   VtScreen untouched = screenOf(80, 25);
   untouched.placeCursor(5, 5);
@@ -262,20 +263,101 @@ TEST(VtScreen, WritePlainAfterDrawingUsesTheWholeScreenFromTheVisibleCursor) {
   EXPECT_EQ(frame(screen), "\x1b[r\x1b[9;13Hab");
 }
 
-TEST(VtScreen, ResumeSetsUpTheScreenModeAndTheCursorAgain) {
+TEST(VtScreen, RepaintSetsUpTheScreenModeAndDrawsEveryCellAgain) {
   VtScreen screen = clearedScreen();
+  screen.putCells(1, 18, "====");
+  screen.putCells(3, 1, "Inductance? 1");
+  screen.putCells(3, 20, "x");  // a gap inside the row
+  screen.putCells(25, 1, "1");  // the key line
+  screen.scrollUp(1, 24);       // row 1 leaves, row 3 becomes row 2
+  screen.placeCursor(2, 14);
+  screen.writePlain("*B*");     // plain text lands in the cells too
   screen.showCursor(CursorShape::underline);
-  screen.placeCursor(6, 25);
   frame(screen);
-  screen.resume();
-  EXPECT_EQ(frame(screen), std::string(kStart80x25) + "\x1b[?25l\x1b[3 q\x1b[6;25H\x1b[?25h");
+  screen.repaint(80, 25);
+  // Hidden, the screen mode, everything erased, each row from its first to
+  // its last glyph, then the cursor in its shape again.
+  EXPECT_EQ(frame(screen), "\x1b[?25l" + std::string(kStart80x25) +
+                               "\x1b[2J\nInductance? 1*B*   x\x1b[25H1"
+                               "\x1b[3 q\x1b[2;17H\x1b[?25h");
+  // Nothing drawn yet: only the size is taken.
+  VtScreen untouched = screenOf(80, 25);
+  untouched.repaint(60, 15);
+  EXPECT_EQ(frame(untouched), "");
+  EXPECT_EQ(untouched.terminalWidth(), 60);
+}
+
+// A terminal larger than the screen shows it at the top left; the scroll
+// regions name their rows, since CSI r would now mean the larger terminal.
+TEST(VtScreen, ALargerTerminalKeepsTheScreenAtTheTopLeft) {
+  VtScreen screen = clearedScreen();
+  screen.putCells(24, 1, "last");
+  screen.placeCursor(25, 3);
+  frame(screen);
+  screen.repaint(100, 30);
+  EXPECT_EQ(frame(screen), "\x1b[?25l" + std::string(kStart80x25) + "\x1b[2J\x1b[24Hlast");
+  screen.scrollUp(1, 24);
+  screen.writePlain("\r\n");
+  screen.end();
+  EXPECT_EQ(screen.take(), "\x1b" "D\x1b[1;25r\x1b[25H\x1b" "D"
+                           "\x1b[r\x1b[25H\x1b[0m\x1b[J\x1b[?7h\x1b[?25h");
+}
+
+// A 20 x 6 screen (window rows 1-5) on a 10 x 3 terminal: the view shows
+// the left 10 columns of the 3 rows around the cursor.
+TEST(VtScreen, ASmallerTerminalShowsTheRowsAroundTheCursor) {
+  VtScreen screen = screenOf(20, 6);
+  screen.clearRows(1, 6);
+  for (int row = 1; row <= 5; ++row) screen.putCells(row, 1, "row " + std::to_string(row) + " .........|");
+  screen.placeCursor(4, 15);
+  screen.hideCursor();
+  frame(screen);
+  screen.repaint(10, 3);
+  // Rows 2-4: the cursor's row is the view's last row.
+  EXPECT_EQ(frame(screen), "\x1b[?25l\x1b[?7l\x1b[0;37;40m\x1b[r\x1b[2J"
+                           "row 2 ....\r\nrow 3 ....\r\nrow 4 ....");
+
+  const struct {
+    const char* what;
+    void (*change)(VtScreen&);
+    std::string_view sent;
+  } cases[] = {
+      // A change in the view paints its row again; one outside sends nothing.
+      {"cells", [](VtScreen& s) { s.putCells(3, 2, "X"); s.putCells(1, 1, "Y"); s.putCells(6, 1, "Z"); },
+       "\x1b[2H\x1b[2KrXw 3 ...."},
+      // The window's scroll: the terminal scrolls the view's rows, and row 5
+      // comes into its last row from the cells.
+      {"scroll", [](VtScreen& s) { s.scrollUp(1, 5); },
+       "\r\x1b" "D\x1b[2Krow 5 ...."},
+      {"clear", [](VtScreen& s) { s.clearRows(2, 3); }, "\x1b[H\x1b[2K\n\x1b[2K"},
+      // The cursor leaves the view: the view follows it and is painted again.
+      {"cursor below", [](VtScreen& s) { s.placeCursor(6, 1); },
+       "\x1b[H\x1b[2Krow 4 ....\r\n\x1b[2Krow 5 ....\r\n\x1b[2K"},
+      {"cursor above", [](VtScreen& s) { s.placeCursor(1, 1); },
+       "\x1b[H\x1b[2Krow 1 ....\r\n\x1b[2Krow 2 ....\r\n\x1b[2Krow 3 ...."},
+  };
+  for (const auto& c : cases) {
+    VtScreen view = screen;
+    c.change(view);
+    EXPECT_EQ(frame(view), c.sent) << c.what;
+  }
+
+  // Shown, the cursor stops in the view's last column; the end puts it
+  // there too, after the rows changed in the view, with the rest erased.
+  screen.showCursor(CursorShape::underline);
+  EXPECT_EQ(frame(screen), "\x1b[3 q\x1b[?25h");
+  screen.writePlain("\r\n");
+  screen.placeCursor(5, 1);
+  screen.end();
+  EXPECT_EQ(screen.take(), "\x1b[?25l\x1b[H\x1b[2Krow 3 ....\r\n\x1b[2Krow 4 ....\r\n\x1b[2Krow 5 ...."
+                           "\x1b[r\n\n\x1b[0m\x1b[J\x1b[?7h\x1b[0 q\x1b[?25h");
 }
 
 TEST(VtScreen, TheSignalRestoreKeepsTheCursorAndEndsTheRow) {
   EXPECT_EQ(screenOf(80, 25).signalRestore(),
-            "\x1b" "7\x1b[r\x1b" "8\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h\r\n");
+            "\x1b" "7\x1b[r\x1b" "8\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h\r\n\x1b[J");
   EXPECT_EQ(screenOf(80, 25, true).signalRestore(),
-            "\x1b" "7\x1b[r\x1b" "8\x1b[0m\x1b[?7h\x1b[?0c\x1b[?25h\r\n");
+            "\x1b" "7\x1b[r\x1b" "8\x1b[0m\x1b[?7h\x1b[?0c\x1b[?25h\r\n\x1b[J");
 }
 
 TEST(VtScreen, TheBellGoesOutAmongTheDrawing) {
