@@ -77,6 +77,7 @@ void onInput(int) {
 }
 
 void onEnd(int signal) {
+  if (!writeHeldOutput(signal)) return;  // raised again once the output is out
   restoreTerminal(signal == SIGHUP ? RestoreCause::hangup : RestoreCause::signal);
   raiseByDefault(signal);
 }
@@ -183,5 +184,12 @@ bool SignalWatch::takeContinued() { return takeChange(gSignals.continues, gSigna
 bool SignalWatch::takeInput() { return takeChange(gSignals.inputs, gSignals.inputsSeen); }
 
 void SignalWatch::watchInput(int fd) { gSignals.inputFd = fd; }
+
+void holdBreaksToExit() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  ::sigprocmask(SIG_BLOCK, &set, nullptr);
+}
 
 }  // namespace zepra

@@ -6,7 +6,8 @@
 //
 //   SIGINT            a break (Ctrl+C outside the editor, kill -INT, the
 //                     Linux console's Break key through BRKINT)
-//   SIGTERM, SIGQUIT  restore the terminal, then die by the default action
+//   SIGTERM, SIGQUIT  write out the output held back (writeHeldOutput()),
+//                     restore the terminal, then die by the default action
 //   SIGHUP            the same, without ever blocking on a terminal that
 //                     may be gone (RestoreCause::hangup)
 //   SIGTSTP           restore the terminal, then stop by the default action
@@ -56,5 +57,11 @@ class SignalWatch {
   // O_ASYNC goes on, clear it after the descriptor is closed.
   void watchInput(int fd);
 };
+
+// For the end of the run: blocks SIGINT for the rest of the process, so
+// that a break that comes while everything is put back (the handlers
+// included) cannot end the process; one still pending at the exit is
+// dropped. The signals that end the process keep their handling.
+void holdBreaksToExit();
 
 }  // namespace zepra
