@@ -33,11 +33,11 @@ KeyDecoderSetup decoderSetup(int fd, CodePage page) {
 
 }  // namespace
 
-ProcessKeys::ProcessKeys(ConsoleWriter& writer, Terminal* display, CodePage page,
+ProcessKeys::ProcessKeys(ConsoleWriter& writer, Terminal* display, FdSink& out, CodePage page,
                          bool inputRedirected, bool outputRedirected)
     : watch_(signals_.flag(), writer, ReportTarget{writer, outputRedirected}),
       gate_(watch_.gate()),
-      input_(STDIN_FILENO),
+      input_(STDIN_FILENO, &out),
       signalFeed_(signals_, display),
       editor_(writer,
               *(inputRedirected ? static_cast<KeySource*>(&byteKeys_.emplace(input_, watch_))

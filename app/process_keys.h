@@ -40,9 +40,10 @@ class SignalFeed final : public WatchFeed {
 // put back by the destructor (the display is the caller's to restore).
 class ProcessKeys {
  public:
-  // `display`: the Terminal the writer draws on, or null.
-  ProcessKeys(ConsoleWriter& writer, Terminal* display, CodePage page, bool inputRedirected,
-              bool outputRedirected);
+  // `display`: the Terminal the writer draws on, or null; `out`: the
+  // standard output, sent before a redirected input's read may block.
+  ProcessKeys(ConsoleWriter& writer, Terminal* display, FdSink& out, CodePage page,
+              bool inputRedirected, bool outputRedirected);
   ProcessKeys(const ProcessKeys&) = delete;
   ProcessKeys& operator=(const ProcessKeys&) = delete;
 

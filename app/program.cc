@@ -16,7 +16,9 @@
 #include "os/posix/descriptor.h"
 #include "os/posix/fd_stream.h"
 #include "os/posix/printer.h"
+#include "os/posix/signals.h"
 #include "os/posix/terminal.h"
+#include "os/posix/terminal_restore.h"
 #include "app/process_keys.h"
 
 namespace zepra {
@@ -29,18 +31,23 @@ int runOnce(const EditionTexts& texts) {
 
   const CodePage page = texts.edition == Edition::Russian ? CodePage::cp866 : CodePage::cp437;
   std::unique_ptr<Terminal> terminal = openTerminal(page);
+  if (terminal && outputRedirected) terminal->keepRowsBelowAtEnd();
   NoDisplay noDisplay;
   Display& display = terminal ? static_cast<Display&>(*terminal) : noDisplay;
 
-  FdSink out(STDOUT_FILENO);
+  // Keys from a terminal: the output is sent before every key wait. Keys
+  // from a redirected input: before every read of it that may block.
+  FdSink out(STDOUT_FILENO, !inputRedirected);
   PrinterDevice printer;
   ConsoleWriter writer(outputRedirected ? OutputMode::stream : OutputMode::screen, display, out,
                        printer);
-  ProcessKeys keys(writer, terminal.get(), page, inputRedirected, outputRedirected);
+  ProcessKeys keys(writer, terminal.get(), out, page, inputRedirected, outputRedirected);
   Console console{writer, keys.answers(), keys.keyboard(), keys.gate(), inputRedirected,
                   outputRedirected};
   const int code = runDialogue(texts, console);
-  out.flush();
+  // A break from here on would come after its handler has gone.
+  holdBreaksToExit();
+  out.sendHeld();
   if (terminal) {
     writer.placeCursorForNextOutput();
     terminal->restore();
@@ -48,7 +55,7 @@ int runOnce(const EditionTexts& texts) {
   return code;
 }
 
-// The start-up report, built at compile time so that writing it allocates
+// The out-of-memory report, built at compile time so that writing it allocates
 // nothing: a line end, the message, a line end.
 constexpr auto kOutOfMemoryReport = [] {
   constexpr std::string_view text = message::kOutOfMemory;
@@ -59,22 +66,30 @@ constexpr auto kOutOfMemoryReport = [] {
   return report;
 }();
 
+// Memory that runs out, wherever it does (the program's data is set up on
+// the heap at start-up; the run itself allocates only a few short strings):
+// the output produced so far is written out and the terminal put back, then
+// the failure "Out of memory": a line end, the message, a line end, no key
+// request; exit code 0. The handler allocates nothing, since throwing
+// std::bad_alloc needs memory too. There is no operating-system version
+// test: every Linux kernel the program builds for has all it uses.
+[[noreturn]] void reportOutOfMemory() {
+  writeHeldOutput(0);
+  restoreTerminal(RestoreCause::normal);
+  writeAll(STDOUT_FILENO, std::string_view(kOutOfMemoryReport.data(), kOutOfMemoryReport.size()));
+  ::_exit(0);
+}
+
 }  // namespace
 
-// The program's data is set up on the heap; when that fails, the start-up
-// failure "Out of memory": a line end, the message, a line end, no key
-// request, written once everything set up so far has been put back. The run
-// itself allocates only a few short strings, so this is all but only a
-// start-up failure. There is no operating-system version test: every Linux
-// kernel the program builds for has all it uses.
+// Descriptors 0 to 2 are taken first, so that none the program opens (the
+// signals' self-pipe, its own terminal descriptors) becomes a standard
+// stream.
 int runProgram(const EditionTexts& texts) {
+  occupyStandardDescriptors();
+  std::set_new_handler(reportOutOfMemory);
   setArithmeticMode();
-  try {
-    return runOnce(texts);
-  } catch (const std::bad_alloc&) {
-    writeAll(STDOUT_FILENO, std::string_view(kOutOfMemoryReport.data(), kOutOfMemoryReport.size()));
-    return 0;
-  }
+  return runOnce(texts);
 }
 
 }  // namespace zepra

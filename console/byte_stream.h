@@ -15,6 +15,9 @@ class ByteSink {
   // Write errors are ignored, as a full disk is; conditions that end the run
   // are thrown as a DeviceFailure (run_end.h).
   virtual void write(std::string_view bytes) = 0;
+  // Asked for before the program waits for a key, so that whoever reads
+  // the output sees the question: sends what the sink holds back.
+  virtual void flush() {}
 };
 
 // A sink that drops everything: the printer and the standard output where a

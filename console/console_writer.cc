@@ -174,6 +174,9 @@ void ConsoleWriter::placeCursorForNextOutput() {
   display_.flush();
 }
 
-void ConsoleWriter::flush() { display_.flush(); }
+void ConsoleWriter::flush() {
+  display_.flush();
+  out_.flush();
+}
 
 }  // namespace zepra

@@ -80,6 +80,7 @@ void onInput(int) {
 }
 
 void onEnd(int signal) {
+  if (!writeHeldOutput(signal)) return;  // raised again once the output is out
   restoreTerminal(signal == SIGHUP ? RestoreCause::hangup : RestoreCause::signal);
   raiseByDefault(signal);
 }
@@ -190,5 +191,12 @@ bool SignalWatch::takeInput() { return takeChange(gSignals.inputs, gSignals.inpu
 void SignalWatch::watchInput(int fd) { gSignals.inputFd = fd; }
 
 unsigned windowChanges() { return static_cast<unsigned>(gSignals.resizes); }
+
+void holdBreaksToExit() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  ::sigprocmask(SIG_BLOCK, &set, nullptr);
+}
 
 }  // namespace zepra

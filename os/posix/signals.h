@@ -6,7 +6,8 @@
 //
 //   SIGINT            a break (Ctrl+C outside the editor, kill -INT, the
 //                     Linux console's Break key through BRKINT)
-//   SIGTERM, SIGQUIT  restore the terminal, then die by the default action
+//   SIGTERM, SIGQUIT  write out the output held back (writeHeldOutput()),
+//                     restore the terminal, then die by the default action
 //   SIGHUP            the same, without ever blocking on a terminal that
 //                     may be gone (RestoreCause::hangup)
 //   SIGTSTP           restore the terminal, then stop by the default action
@@ -65,5 +66,11 @@ class SignalWatch {
 // installed), for a display that must notice a resize before it relies on
 // the terminal's scroll region. A read of one counter, no system call.
 unsigned windowChanges();
+
+// For the end of the run: blocks SIGINT for the rest of the process, so
+// that a break that comes while everything is put back (the handlers
+// included) cannot end the process; one still pending at the exit is
+// dropped. The signals that end the process keep their handling.
+void holdBreaksToExit();
 
 }  // namespace zepra

@@ -115,6 +115,10 @@ class Terminal final : public Display {
   // Whether standard output is this same terminal: then all output to it
   // must go through this display so that bytes never interleave.
   bool sharesStandardOutput() const { return sharesStandardOutput_; }
+  // When standard output goes elsewhere, maybe through a pipe to this same
+  // terminal (zepra | cat): what its reader shows below our rows stays at
+  // the end.
+  void keepRowsBelowAtEnd() { screen_.keepRowsBelowAtEnd(); }
 
  private:
   // Arms the signal restore once the screen mode has been set.

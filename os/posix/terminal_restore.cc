@@ -1,6 +1,7 @@
 #include "os/posix/terminal_restore.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +35,8 @@ struct RestoreRecord {
   // Our own non-blocking descriptor of the last armed part's terminal, for
   // a hang-up; -1 when none could be opened.
   int quietFd = -1;
+
+  HeldOutput* volatile output = nullptr;
 };
 RestoreRecord gRecord;
 
@@ -107,6 +110,32 @@ void armModeRestore(int fd, const termios& found, bool pasteModeOn) {
   prepareQuietFd(fd);
   gRecord.modeArmed = 1;
   registerAtExit();
+}
+
+void armOutputRestore(HeldOutput& output) { gRecord.output = &output; }
+
+void disarmOutputRestore(const HeldOutput& output) {
+  if (gRecord.output == &output) gRecord.output = nullptr;
+}
+
+bool writeHeldOutput(int signal) {
+  HeldOutput* const output = gRecord.output;
+  if (output == nullptr) return true;
+  if (output->flushing != 0) {
+    output->deferredSignal = signal;
+    return false;
+  }
+  const int savedErrno = errno;
+  const std::string_view bytes(output->bytes, static_cast<std::size_t>(output->length));
+  struct stat status {};
+  if (signal == SIGHUP && ::fstat(output->fd, &status) == 0 && S_ISCHR(status.st_mode)) {
+    send(output->fd, bytes, RestoreCause::hangup);
+  } else {
+    writeAll(output->fd, bytes);
+  }
+  output->length = 0;
+  errno = savedErrno;
+  return true;
 }
 
 void restoreTerminal(RestoreCause cause) {

@@ -18,6 +18,7 @@
 
 #include <termios.h>
 
+#include <csignal>
 #include <string_view>
 
 namespace zepra {
@@ -45,6 +46,32 @@ void disarmScreenRestore(int fd);
 // when `pasteModeOn`. The first call registers restoreTerminal(normal) with
 // atexit().
 void armModeRestore(int fd, const termios& found, bool pasteModeOn);
+
+// The output part: the redirected standard output that the program holds
+// back in a buffer of its own (fd_stream.h), written out first when a
+// signal ends the process. Its owner puts bytes below `length` before it
+// raises it, and raises `flushing` while it writes them out itself; an
+// ending signal that comes meanwhile is left in `deferredSignal`, for the
+// owner to raise again once the write is done.
+struct HeldOutput {
+  int fd = -1;
+  const char* bytes = nullptr;
+  volatile std::sig_atomic_t length = 0;
+  volatile std::sig_atomic_t flushing = 0;
+  volatile std::sig_atomic_t deferredSignal = 0;
+};
+// Arms the output part with `output`, which stays the caller's and must
+// outlive the arming.
+void armOutputRestore(HeldOutput& output);
+// Forgets the output part when it is `output`.
+void disarmOutputRestore(const HeldOutput& output);
+// For an ending of the process: writes out the armed output's bytes and
+// forgets them; `signal` is the ending signal, 0 for none. Returns false,
+// leaving `signal` with the owner, while the owner's own write is under way
+// (the process must then go on). Under SIGHUP a terminal is written as the
+// hang-up's restore writes it; any other output is written whole.
+// Async-signal-safe; errno is kept.
+bool writeHeldOutput(int signal);
 
 // Puts back everything armed, the screen first, then the mode, and forgets
 // it. Out of the foreground the screen and the mode are left alone (and,

@@ -319,7 +319,7 @@ void VtScreen::end() {
   termColumn_ = 1;
   moveTo(cursorRow_ - offset_, std::min(cursorColumn_, viewColumns()));
   out_ += kDefaultColours;
-  out_ += kEraseBelow;
+  if (eraseBelowAtEnd_) out_ += kEraseBelow;
   out_ += kAutoWrapOn;
   if (shapeSet_) out_ += linuxConsole_ ? kDefaultShapeLinux : kDefaultShape;
   out_ += kCursorShow;
@@ -419,7 +419,7 @@ std::string VtScreen::signalRestore() const {
   sequence += linuxConsole_ ? kDefaultShapeLinux : kDefaultShape;
   sequence += kCursorShow;
   sequence += "\r\n";
-  sequence += kEraseBelow;
+  if (eraseBelowAtEnd_) sequence += kEraseBelow;
   return sequence;
 }
 

@@ -56,6 +56,11 @@ class VtScreen {
 
   int width() const { return width_; }
   int rows() const { return rows_; }
+  // The end (and a signal's restore) erases what lies below the cursor in
+  // the terminal's own colours, unless the rows below may hold what someone
+  // else wrote to the terminal (the redirected output's reader): then they
+  // are kept.
+  void keepRowsBelowAtEnd() { eraseBelowAtEnd_ = false; }
   // Whether anything was drawn (and the end not reached): the screen mode
   // is then set.
   bool started() const { return started_; }
@@ -136,6 +141,7 @@ class VtScreen {
   int width_;
   int rows_;
   bool linuxConsole_;
+  bool eraseBelowAtEnd_ = true;
   GlyphEncoding glyphs_;
 
   std::string out_;

@@ -134,6 +134,38 @@ TEST(TerminalRestore, AHangupSendsTheSameRestoreAndNeverBlocks) {
   terminal.restore();
 }
 
+// The output part: an ending writes the committed bytes once; while the
+// owner's own write is under way it writes nothing and leaves the signal.
+TEST(TerminalRestore, AnEndingWritesTheHeldOutputOnceButNotDuringAFlush) {
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_NONBLOCK), 0);
+  const std::string_view buffer = "held back, and more";
+  HeldOutput held;
+  held.fd = ends[1];
+  held.bytes = buffer.data();
+  held.length = 9;
+  armOutputRestore(held);
+  char read[32] = {};
+
+  held.flushing = 1;
+  EXPECT_FALSE(writeHeldOutput(SIGTERM));
+  EXPECT_EQ(held.deferredSignal, SIGTERM);
+  EXPECT_EQ(::read(ends[0], read, sizeof read), -1);
+
+  held.flushing = 0;
+  EXPECT_TRUE(writeHeldOutput(SIGTERM));
+  EXPECT_TRUE(writeHeldOutput(SIGTERM));
+  ASSERT_EQ(::read(ends[0], read, sizeof read), 9);
+  EXPECT_EQ(std::string_view(read, 9), "held back");
+
+  disarmOutputRestore(held);
+  held.length = 4;
+  EXPECT_TRUE(writeHeldOutput(SIGTERM));
+  EXPECT_EQ(::read(ends[0], read, sizeof read), -1);
+  ::close(ends[0]);
+  ::close(ends[1]);
+}
+
 TEST(Descriptor, WriteAllReportsTheFailureAndKeepsErrno) {
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);

@@ -4,15 +4,7 @@
 # without job control. The signal comes while the program waits for its
 # second answer; the run goes on to its end, and the redirected output holds
 # all of it.
-# ZEPRA_EMULATOR, when set, is the command that runs the programs (a cross build).
-set -u
-program=$1/zepra
-cases="$(cd "$(dirname "$0")/cases" && pwd)"
-detach=()
-command -v setsid >/dev/null && detach=(setsid -w)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
+. "$(dirname "$0")/process_common.bash"
 for signal in HUP INT QUIT; do
   rm -f "$work/pid"
   { printf '1\r\n'; sleep 0.5; printf '0.5\r\n20\r\n'; } |
