@@ -86,11 +86,18 @@ LineEditor::LineEditor(ConsoleWriter& writer, KeySource& keys, BreakControl& bre
 
 std::string LineEditor::readAnswerLine() {
   begin();
-  for (;;) {
+  for (bool first = true;; first = false) {
     const bool waiting = keys_.keyWaiting();
     if (!waiting) placeGroup();
     if (!waiting) waitingCursor(true);
-    writer_.flush();
+    // Everything is sent before a wait, and before the first key, which a
+    // redirected input may still have to wait for; keys typed ahead are
+    // drawn a frame at a time.
+    if (!waiting || first) {
+      writer_.flush();
+    } else {
+      writer_.flushFrame();
+    }
     const std::optional<Key> key = keys_.nextKey();
     if (!waiting) waitingCursor(false);
     if (!key) {

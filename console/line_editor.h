@@ -43,7 +43,8 @@
 // scrolls the text window at its bottom; the cursor never rests on the
 // pending-wrap position. The cursor is shown only while the editor waits
 // for a key (underline in overwrite mode, half block in insert mode) and
-// the display is flushed before every wait.
+// the display is flushed before every wait and before the first key of an
+// answer; between keys typed ahead it is flushed a frame at a time.
 //
 // The bell is the bell character written through the console output: the
 // display in the screen mode, the standard output stream in the stream mode

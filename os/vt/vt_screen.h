@@ -86,6 +86,7 @@ class VtScreen {
 
   // The bytes built since the last take(); the buffer is emptied.
   std::string take();
+  std::size_t pendingBytes() const { return out_.size(); }
 
   // The restore for a signal handler, which cannot know where drawing
   // stopped: resets the scroll region (keeping the cursor where it stands),
