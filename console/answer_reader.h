@@ -13,7 +13,8 @@ class AnswerReader {
   virtual ~AnswerReader() = default;
   // Reads one answer of 0 to 255 bytes, ended by Enter (byte 13). Leaves the
   // cursor hidden where it stood when the answer ended; the caller ends the
-  // line. Throws InputPastEnd, or RunStopped after a break.
+  // line. Sends what the display holds before it waits for a key. Throws
+  // InputPastEnd, or RunStopped after a break.
   virtual std::string readAnswerLine() = 0;
 };
 

@@ -26,13 +26,14 @@ float askNumber(ConsoleWriter& writer, AnswerReader& reader, std::string_view pr
     writer.writeText(prompt);
     writer.writeChar('?');
     writer.writeChar(' ');
-    writer.flush();
+    // The reader sends it before it waits for the first key.
+    writer.flushFrame();
     const std::string answer = reader.readAnswerLine();
     writer.commitAnswer(answer);
     writer.lineEnd();
     if (screenLineEnd) {
       writer.screenLineEnd(false);
-      writer.flush();
+      writer.flushFrame();
     }
     const ParsedAnswer parsed = parseAnswer(answer);
     if (!parsed.refusal) return parsed.value;

@@ -22,7 +22,7 @@ void ConsoleWriter::clearScreen() {
   state_.cursorColumn = 1;
   display_.placeCursor(1, 1);
   display_.hideCursor();
-  display_.flush();
+  display_.flushFrame();
 }
 
 void ConsoleWriter::printText(std::string_view text) { printItem(text); }
@@ -63,7 +63,7 @@ void ConsoleWriter::printItem(std::string_view item) {
   } else {
     writeText(item);
   }
-  display_.flush();
+  display_.flushFrame();
 }
 
 void ConsoleWriter::writeText(std::string_view text) {
@@ -95,7 +95,7 @@ void ConsoleWriter::lineEnd() {
     return;
   }
   screenLineEnd(true);
-  display_.flush();
+  display_.flushFrame();
 }
 
 void ConsoleWriter::screenLineEnd(bool echoToPrinter) {
@@ -171,12 +171,14 @@ void ConsoleWriter::placeCursorForNextOutput() {
     const bool rowUsed = state_.cursorColumn > 1;
     display_.placeCursor(rowUsed ? state_.cursorRow + 1 : state_.cursorRow, 1);
   }
-  display_.flush();
+  display_.flushFrame();
 }
 
 void ConsoleWriter::flush() {
   display_.flush();
   out_.flush();
 }
+
+void ConsoleWriter::flushFrame() { display_.flushFrame(); }
 
 }  // namespace zepra

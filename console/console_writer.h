@@ -90,11 +90,15 @@ class ConsoleWriter {
   // As bytes to the standard output, whatever the output mode:
   void writePlainToStream(std::string_view text);
   // Where the next output would go once the program ends: column 1 of the
-  // row below the last printed row. Puts the display's cursor there.
+  // row below the last printed row. Puts the display's cursor there; the
+  // display's end (Terminal::restore) sends it with whatever it still holds.
   void placeCursorForNextOutput();
 
-  // Sends what is buffered to the display and the stream.
+  // Sends what is buffered to the display: flush() at once, before a wait
+  // or an end; flushFrame() when the display's frame is due (display.h).
+  // The printing operations end with a flushFrame().
   void flush();
+  void flushFrame();
 
  private:
   void printItem(std::string_view item);

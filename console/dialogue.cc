@@ -108,7 +108,9 @@ int runDialogue(const EditionTexts& texts, Console& console) {
   } catch (const DeviceFailure& device) {
     fail(device.message, device.place);
   }
-  console.writer.flush();
+  // A key request sends it before it waits; otherwise the display's
+  // restore at the end does.
+  console.writer.flushFrame();
   endProgram(target, console.keyboard, condition, console.inputRedirected);
   return 0;
 }

@@ -43,8 +43,15 @@ class Display {
   // whole screen (the last row included) scrolling at its bottom.
   virtual void writePlain(std::string_view bytes) = 0;
 
-  // Sends everything drawn so far.
+  // Sends everything drawn so far: before the program waits (for a key, a
+  // pause, the idle pause of the key request), before a report and at the
+  // end.
   virtual void flush() = 0;
+  // The end of a screen update that no wait follows (a printed item, a
+  // progress dot). A display that gathers its output may keep it for a
+  // short frame, so that a long run of updates costs a send per frame;
+  // by default it is a flush().
+  virtual void flushFrame() { flush(); }
 };
 
 // The display when there is no terminal at all: 80 by 25, and every operation

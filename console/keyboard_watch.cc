@@ -68,6 +68,7 @@ void KeyboardWatch::breakCheck() {
     }
     if (!paused_) break;
     if (feed_ == nullptr) break;  // nothing could ever resume it
+    writer_.flush();  // the screen as it stands while paused
     if (feed_->waitWhilePaused(*this)) paused_ = false;
     // Whatever ended the wait may have raised the flag: gather again.
     flag_ = 1;

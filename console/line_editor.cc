@@ -86,11 +86,18 @@ LineEditor::LineEditor(ConsoleWriter& writer, KeySource& keys, BreakControl& bre
 
 std::string LineEditor::readAnswerLine() {
   begin();
-  for (;;) {
+  for (bool first = true;; first = false) {
     const bool waiting = keys_.keyWaiting();
     if (!waiting) placeGroup();
     if (!waiting) waitingCursor(true);
-    writer_.flush();
+    // Everything is sent before a wait, and before the first key, which a
+    // redirected input may still have to wait for; keys typed ahead are
+    // drawn a frame at a time.
+    if (!waiting || first) {
+      writer_.flush();
+    } else {
+      writer_.flushFrame();
+    }
     const std::optional<Key> key = keys_.nextKey();
     if (!waiting) waitingCursor(false);
     if (!key) {
@@ -238,7 +245,12 @@ bool LineEditor::typeText(const std::string& text) {
   }
   const std::size_t changed = index_;
   index_ += text.size();
-  redrawFrom(changed);
+  if (insert_) {
+    redrawFrom(changed);
+  } else {
+    // Overwriting changes the typed cells alone.
+    redrawRange(changed, index_);
+  }
   return true;
 }
 
@@ -297,12 +309,16 @@ void LineEditor::scrollWindow() {
   --startRow_;
 }
 
-void LineEditor::redrawFrom(std::size_t index) {
+void LineEditor::redrawFrom(std::size_t index) { redrawRange(index, line_.size()); }
+
+void LineEditor::redrawRange(std::size_t from, std::size_t to) {
   if (!echo_) return;
-  std::string run = line_.substr(index);
-  if (shownLength_ > line_.size()) run.append(shownLength_ - line_.size(), ' ');
-  drawRun(index, run);
-  shownLength_ = line_.size();
+  std::string run = line_.substr(from, to - from);
+  if (to == line_.size() && shownLength_ > line_.size()) {
+    run.append(shownLength_ - line_.size(), ' ');
+  }
+  drawRun(from, run);
+  shownLength_ = to == line_.size() ? to : std::max(shownLength_, to);
   placeScreenCursor();
 }
 

@@ -38,12 +38,14 @@
 // always waiting, so its groups are placed at 16 or before an editing byte.
 //
 // Drawing: after a change the line is written again from the first changed
-// index to its end, blanks cover what a shortened line no longer uses, and
-// the cursor goes to the cursor index. The answer wraps over rows and
+// index to its end (overwriting: the typed characters alone), blanks cover
+// what a shortened line no longer uses, and the cursor goes to the cursor
+// index. The answer wraps over rows and
 // scrolls the text window at its bottom; the cursor never rests on the
 // pending-wrap position. The cursor is shown only while the editor waits
 // for a key (underline in overwrite mode, half block in insert mode) and
-// the display is flushed before every wait.
+// the display is flushed before every wait and before the first key of an
+// answer; between keys typed ahead it is flushed a frame at a time.
 //
 // The bell is the bell character written through the console output: the
 // display in the screen mode, the standard output stream in the stream mode
@@ -110,6 +112,9 @@ class LineEditor final : public AnswerReader {
   ScreenPosition positionOf(std::size_t index) const;
   void scrollWindow();
   void redrawFrom(std::size_t index);
+  // Draws the indexes from..to-1 (and, when `to` is the end, the blanks
+  // that cover what a shortened line no longer uses), then the cursor.
+  void redrawRange(std::size_t from, std::size_t to);
   void drawRun(std::size_t index, const std::string& bytes);
   void placeScreenCursor();
   void waitingCursor(bool shown);

@@ -4,6 +4,7 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -140,6 +141,13 @@ TerminalSize terminalSize(int fd) {
 
 namespace {
 
+// A vDSO call, cheap enough for every progress dot.
+long long monotonicNanoseconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 VtScreen screenFor(int fd, const TerminalSetup& setup) {
   const TerminalSize size = terminalSize(fd);
   return VtScreen(size.width, size.rows, setup.linuxConsole,
@@ -201,7 +209,18 @@ void Terminal::writePlain(std::string_view bytes) {
 void Terminal::flush() {
   followWindow();
   screen_.finishFrame();
-  writeAll(fd_, screen_.take());
+  const std::string bytes = screen_.take();
+  keptSinceNanoseconds_ = -1;
+  if (!bytes.empty()) writeAll(fd_, bytes);
+}
+
+void Terminal::flushFrame() {
+  if (screen_.pendingBytes() == 0) return;
+  const long long now = monotonicNanoseconds();
+  if (keptSinceNanoseconds_ < 0) keptSinceNanoseconds_ = now;
+  if (screen_.pendingBytes() >= kFrameBytes || now - keptSinceNanoseconds_ >= kFrameNanoseconds) {
+    flush();
+  }
 }
 
 void Terminal::restore() {
@@ -220,6 +239,9 @@ void Terminal::restore() {
 
 void Terminal::redraw() {
   if (restored_) return;
+  // What was built for the terminal as it was before is dropped, not drawn
+  // wherever the cursor stands now: the repaint draws it all from the cells.
+  screen_.take();
   windowChangesSeen_ = windowChanges();
   const TerminalSize size = terminalSize(fd_);
   screen_.repaint(size.width, size.rows);

@@ -1,6 +1,7 @@
 #pragma once
 // The text-mode screen on a real terminal: the bytes built by a VtScreen,
-// sent with one write() per flush().
+// sent with one write() per flush(), and per frame while the program prints
+// without waiting (flushFrame()).
 //
 // The screen's geometry is read once, at start-up (TIOCGWINSZ), and never
 // changes: a terminal resized later is told so through redraw(), which
@@ -87,6 +88,16 @@ class Terminal final : public Display {
 
   // Sends what was drawn and the cursor as asked for, with one write().
   void flush() override;
+  // Sends as flush() does once kFrameNanoseconds have passed since the
+  // first flushFrame() that found bytes unsent, or once kFrameBytes are
+  // built; otherwise keeps the bytes for a later call. A long search thus
+  // shows its progress every frame, at one write() per frame instead of one
+  // per dot, and the updates between two waits go out with the wait's
+  // flush(). A change of the cursor alone waits for the next flush().
+  void flushFrame() override;
+
+  static constexpr long kFrameNanoseconds = 16'000'000;
+  static constexpr std::size_t kFrameBytes = 16 * 1024;
 
   // The end of the program: sends what is buffered, then shows the cursor
   // in the terminal's default shape (when a shape was set) at the visible
@@ -128,6 +139,8 @@ class Terminal final : public Display {
 
   int fd_;
   bool ownsFd_;
+  // CLOCK_MONOTONIC when flushFrame() first kept bytes; -1 when none are kept.
+  long long keptSinceNanoseconds_ = -1;
   bool sharesStandardOutput_;
   VtScreen screen_;
   bool armed_ = false;

@@ -23,6 +23,8 @@ constexpr std::string_view kRestoreCursor = "\x1b"
 constexpr std::string_view kEraseBelow = "\x1b[J";
 constexpr std::string_view kDefaultShape = "\x1b[0 q";
 constexpr std::string_view kDefaultShapeLinux = "\x1b[?0c";
+// Up to three columns left, back spaces are shorter than CSI n D.
+constexpr int kMaxBackSpaces = 3;
 
 void appendNumber(std::string& out, int value) {
   char digits[12];
@@ -109,6 +111,19 @@ void VtScreen::moveTo(int row, int column) {
   position += 'H';
   if (row == termRow_ && column == 1) {
     out_ += '\r';
+  } else if (row == termRow_ && termColumn_ > 0) {
+    // Along the row: back spaces or CUB to the left (a back space never
+    // leaves the row), CUF to the right, when shorter than the position.
+    std::string along;
+    const int distance = column - termColumn_;
+    if (distance < 0 && -distance <= kMaxBackSpaces) {
+      along.assign(static_cast<std::size_t>(-distance), '\b');
+    } else {
+      along = "\x1b[";
+      if (distance < -1 || distance > 1) appendNumber(along, distance < 0 ? -distance : distance);
+      along += distance < 0 ? 'D' : 'C';
+    }
+    out_ += along.size() < position.size() ? along : position;
   } else if (column == 1 && termRow_ > 0 && row > termRow_ && termRow_ < regionBottom_ &&
              row <= regionBottom_) {
     // Line feeds that stay above the region's bottom move without

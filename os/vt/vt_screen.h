@@ -9,7 +9,8 @@
 // so that scrolling the text window leaves row R alone. Cursor moves are
 // computed from the position the terminal's cursor really has after the
 // bytes built so far, so a run of glyphs on one row costs one cursor move at
-// most. The cursor is hidden while drawing and, when it is to be shown,
+// most, and each move is the shortest of a position (CUP), line feeds,
+// back spaces and moves along the row (CUB, CUF). The cursor is hidden while drawing and, when it is to be shown,
 // shown again by finishFrame() at the place and in the shape last asked for.
 //
 // Nothing is built before the first drawing operation, so an output that
@@ -112,6 +113,7 @@ class VtScreen {
 
   // The bytes built since the last take(); the buffer is emptied.
   std::string take();
+  std::size_t pendingBytes() const { return out_.size(); }
 
   // The restore for a signal handler, which cannot know where drawing
   // stopped: resets the scroll region (keeping the cursor where it stands),

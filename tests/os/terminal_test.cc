@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "os/posix/signals.h"
 #include "tests/support/pty.h"
@@ -73,6 +74,42 @@ TEST(Terminal, NothingIsSentBeforeFlushAndFlushSendsTheClear) {
                              "\x1b[25H\x1b[J");
   terminal.flush();
   EXPECT_EQ(pty.drain(), "");
+}
+
+// Between waits the output is kept for a frame: the first flushFrame() that
+// finds bytes keeps them, a flushFrame() a frame later sends them, and so
+// does one that finds a full buffer, or a flush().
+TEST(Terminal, FrameFlushKeepsTheBytesForAFrameOrUntilTheBufferIsFull) {
+  Pty pty(80, 25);
+  Terminal terminal(pty.slave(), false, utf8Setup());
+  clearScreen(terminal);
+  terminal.flush();
+  pty.drain();
+
+  terminal.putCells(1, 1, ".");
+  terminal.flushFrame();
+  EXPECT_EQ(pty.drain(), "");
+  ::usleep(static_cast<useconds_t>(Terminal::kFrameNanoseconds / 1000 + 5000));
+  terminal.flushFrame();
+  EXPECT_EQ(pty.drain(), "\x1b[H.");
+
+  terminal.putCells(1, 2, ".");
+  terminal.flushFrame();
+  terminal.flush();
+  EXPECT_EQ(pty.drain(), ".");
+
+  const std::string row(80, 'x');
+  std::size_t built = 0;
+  for (int turn = 0; built < Terminal::kFrameBytes; ++turn) {
+    terminal.putCells(turn % 24 + 1, 1, row);
+    built += row.size();  // and a cursor move
+  }
+  // More than the pty holds: read while it is written.
+  std::string sent;
+  std::thread reader([&] { sent = pty.drain(); });
+  terminal.flushFrame();
+  reader.join();
+  EXPECT_GE(sent.size(), Terminal::kFrameBytes);
 }
 
 // Splits the bytes sent into escape sequences, line moves and text; the text

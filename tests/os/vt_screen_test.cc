@@ -72,7 +72,7 @@ TEST(VtScreen, TheFirstDrawingSetsTheScreenModeAndTheClearErasesBothParts) {
   // Two rows: the window is one row, the region the whole screen.
   VtScreen small = screenOf(40, 2);
   small.clearRows(1, 1);
-  EXPECT_EQ(small.take(), "\x1b[?7l\x1b[0;37;40m\x1b[r\x1b[?25l\x1b[1;40H\x1b[1J");
+  EXPECT_EQ(small.take(), "\x1b[?7l\x1b[0;37;40m\x1b[r\x1b[?25l\x1b[39C\x1b[1J");
 }
 
 // A glyph at `from` leaves the terminal's cursor right after it; the next
@@ -84,8 +84,13 @@ TEST(VtScreen, EachMoveIsTheShortestThatGetsThere) {
   } cases[] = {
       {5, 10, 5, 11, "b"},               // where the cursor stands: no move
       {5, 10, 5, 1, "\rb"},              // column 1 of the same row
-      {5, 10, 5, 20, "\x1b[5;20Hb"},     // forward on the row
-      {5, 10, 5, 3, "\x1b[5;3Hb"},       // backward on the row
+      {5, 10, 5, 20, "\x1b[9Cb"},        // forward on the row
+      {5, 10, 5, 12, "\x1b[Cb"},         // one forward
+      {5, 10, 5, 3, "\x1b[8Db"},         // backward on the row
+      {5, 10, 5, 10, "\bb"},             // one back: a back space
+      {5, 10, 5, 8, "\b\b\bb"},         // three back spaces, shorter than CSI 3 D
+      {5, 10, 5, 7, "\x1b[4Db"},         // four: CSI 4 D
+      {5, 70, 5, 2, "\x1b[69Db"},        // far back
       {5, 10, 6, 1, "\r\nb"},            // the next row
       {5, 10, 8, 1, "\r\n\n\nb"},        // CR and 3 LF: as long as CSI 8 H
       {5, 10, 9, 1, "\x1b[9Hb"},         // CR and 4 LF would be longer
@@ -96,6 +101,7 @@ TEST(VtScreen, EachMoveIsTheShortestThatGetsThere) {
       {9, 10, 1, 1, "\x1b[Hb"},          // home
       {9, 10, 1, 5, "\x1b[1;5Hb"},
       {9, 80, 9, 80, "b"},               // the last column holds the cursor
+      {9, 80, 9, 79, "\bb"},             // and a back space leaves it
       {9, 80, 10, 1, "\r\nb"},
   };
   for (const auto& c : cases) {
@@ -120,7 +126,7 @@ TEST(VtScreen, RunsOfGlyphsCostOneCursorMoveAtMost) {
   screen.putCells(10, 20, "x");       // a gap: a cursor position
   screen.putCells(10, 5, "y");        // backwards on the row
   screen.putCells(10, 1, "z");        // column 1 of the same row: CR
-  EXPECT_EQ(frame(screen), "\r\nOverall\x1b[10;20Hx\x1b[10;5Hy\rz");
+  EXPECT_EQ(frame(screen), "\r\nOverall\x1b[12Cx\x1b[16Dy\rz");
 }
 
 TEST(VtScreen, CellsOutsideTheScreenAreCutOff) {

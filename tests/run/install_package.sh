@@ -18,6 +18,11 @@ if ! command -v dpkg-deb >/dev/null; then
   exit 0
 fi
 source "$(dirname "$0")/install_common.bash"
+cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+if [ "$(cache_value ZEPRA_FULLY_STATIC)" = ON ]; then
+  echo "skip: fully static programs are not packaged (Debian wants the C library shared)"
+  exit 0
+fi
 cpack_command=$(sed -n 's/^CMAKE_CPACK_COMMAND:[A-Z]*=//p' "$build/CMakeCache.txt")
 [ -x "$cpack_command" ] || cpack_command=cpack
 
@@ -70,7 +75,10 @@ if [ "$(field Architecture)" != "$architecture" ]; then
   fi
 fi
 depends=$(field Depends)
-for library in libc6 libstdc++6; do
+# With the C++ runtime linked in, the C library is the only shared one.
+libraries=libc6
+[ "$(cache_value ZEPRA_STATIC_RUNTIME)" = ON ] || libraries="libc6 libstdc++6"
+for library in $libraries; do
   [[ "$depends" == *"$library "* ]] || fail "Depends does not name $library: $depends"
 done
 # Each dependency (or one of its alternatives) is met by what this machine

@@ -26,12 +26,12 @@ type_answer() {
   tm send-keys -t zepra Enter
 }
 
-# The search of 0 mH, 2.54e7 mm, 20 mm: some seconds of progress dots.
+# The search of 0 mH, 2.54e8 mm, 20 mm: some seconds of progress dots.
 start_long_search() {
   start
   type_answer 0
   pane_wait_text "wire"
-  type_answer 2.54e7
+  type_answer 2.54e8
   pane_wait_text "form"
   type_answer 20
   pane_wait_text "........"

@@ -4,10 +4,11 @@
 # the final screen and cursor are the undisturbed run's, the shell's prompt
 # right below the report.
 #
-# The search takes no time, so to act during it every write the program
-# makes from the last answer on is held up by strace (attached then, and
-# detached once the resize or the stop is done); the checks make sure that
-# the report was not yet shown at that moment.
+# The search (0 mH, 2.54e8 mm, 20 mm) takes a few seconds; to be sure to
+# act during it whatever the machine's speed, every write the program
+# makes from the last answer on is held up by strace too (attached then,
+# and detached once the resize or the stop is done); the checks make sure
+# that the report was not yet shown at that moment.
 . "$(dirname "$0")/lib.sh" "$1"
 
 if [ -n "${ZEPRA_EMULATED:-}" ]; then
@@ -38,9 +39,9 @@ start_run() {
   sleep 0.3
   shell "clear; sh -c 'echo \$\$ > \"$WORK/pid\"; exec \"$ZEPRA\"'"
   pane_wait_text "(mH)?"
-  answer 1
+  answer 0
   pane_wait_text "wire in mm?"
-  answer 0.5
+  answer 2.54e8
   pane_wait_text "form in mm?"
 }
 
@@ -66,7 +67,7 @@ normal_writes() {
 search() {
   slow_writes
   answer 20
-  pane_wait_text "calculating"
+  pane_wait_text "........"
 }
 expect_in_search() {
   ! pane_screen | grep -q "Overall" || fail "the search was over before $1"
@@ -105,7 +106,8 @@ answer 20
 end_run
 pane_screen > "$WORK/undisturbed"
 pane_cursor > "$WORK/undisturbed_cursor"
-[ "$(sed -n 21p "$WORK/undisturbed")" = '$' ] || fail "the undisturbed run: $(pane_screen)"
+[ "$(grep -A1 "Coil DC resistance" "$WORK/undisturbed" | tail -1)" = '$' ] ||
+  fail "the undisturbed run: $(pane_screen)"
 
 # At a prompt: stopped, the window resized meanwhile and back, continued.
 start_run
