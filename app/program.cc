@@ -55,17 +55,6 @@ int runOnce(const EditionTexts& texts) {
   return code;
 }
 
-// The out-of-memory report, built at compile time so that writing it allocates
-// nothing: a line end, the message, a line end.
-constexpr auto kOutOfMemoryReport = [] {
-  constexpr std::string_view text = message::kOutOfMemory;
-  std::array<char, text.size() + 4> report{'\r', '\n'};
-  std::copy(text.begin(), text.end(), report.begin() + 2);
-  report[text.size() + 2] = '\r';
-  report[text.size() + 3] = '\n';
-  return report;
-}();
-
 // Memory that runs out, wherever it does (the program's data is set up on
 // the heap at start-up; the run itself allocates only a few short strings):
 // the output produced so far is written out and the terminal put back, then
@@ -76,7 +65,7 @@ constexpr auto kOutOfMemoryReport = [] {
 [[noreturn]] void reportOutOfMemory() {
   writeHeldOutput(0);
   restoreTerminal(RestoreCause::normal);
-  writeAll(STDOUT_FILENO, std::string_view(kOutOfMemoryReport.data(), kOutOfMemoryReport.size()));
+  writeAll(STDOUT_FILENO, kOutOfMemoryReport);
   ::_exit(0);
 }
 

@@ -13,6 +13,8 @@
 #include "console/keyboard.h"
 #include "console/keyboard_watch.h"
 #include "console/line_editor.h"
+#include "console/run_end.h"
+#include "os/posix/descriptor.h"
 #include "os/posix/fd_stream.h"
 #include "os/web/page.h"
 
@@ -74,9 +76,7 @@ int runProgram(const EditionTexts& texts) {
   try {
     return onPage() ? runOnPage(texts) : runOnStreams(texts);
   } catch (const std::bad_alloc&) {
-    constexpr std::string_view kReport = "\r\nOut of memory\r\n";
-    FdSink out(kStandardOutput);
-    out.write(kReport);
+    writeAll(kStandardOutput, kOutOfMemoryReport);
     return 0;
   }
 }

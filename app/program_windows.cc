@@ -18,6 +18,7 @@
 #include "console/keyboard.h"
 #include "console/keyboard_watch.h"
 #include "console/line_editor.h"
+#include "console/run_end.h"
 #include "os/windows/handle_stream.h"
 #include "os/windows/printer.h"
 #include "os/windows/win32_console.h"
@@ -101,9 +102,9 @@ int runProgram(const EditionTexts& texts) {
   try {
     return runOnce(texts);
   } catch (const std::bad_alloc&) {
-    constexpr char kReport[] = "\r\nOut of memory\r\n";
     DWORD written = 0;
-    ::WriteFile(standardOutput(), kReport, sizeof kReport - 1, &written, nullptr);
+    ::WriteFile(standardOutput(), kOutOfMemoryReport.data(),
+                static_cast<DWORD>(kOutOfMemoryReport.size()), &written, nullptr);
     return 0;
   }
 }

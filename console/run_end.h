@@ -1,6 +1,8 @@
 #pragma once
 // How a run ends: the break report, the failure reports and the common end.
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,6 +36,19 @@ inline constexpr std::string_view kDeviceIoError = "Device I/O error";
 inline constexpr std::string_view kPermissionDenied = "Permission denied";
 inline constexpr std::string_view kOutOfMemory = "Out of memory";  // at start-up
 }  // namespace message
+
+// The out-of-memory report, built at compile time so that writing it
+// allocates nothing: a line end, the message, a line end.
+inline constexpr auto kOutOfMemoryReportBytes = [] {
+  constexpr std::string_view text = message::kOutOfMemory;
+  std::array<char, text.size() + 4> report{'\r', '\n'};
+  std::copy(text.begin(), text.end(), report.begin() + 2);
+  report[text.size() + 2] = '\r';
+  report[text.size() + 3] = '\n';
+  return report;
+}();
+inline constexpr std::string_view kOutOfMemoryReport(kOutOfMemoryReportBytes.data(),
+                                                     kOutOfMemoryReportBytes.size());
 
 // Places in the console code that can fail, beside the calculation's own.
 enum class ConsolePlace : std::uint8_t {

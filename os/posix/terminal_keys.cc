@@ -49,8 +49,8 @@ int openAsyncDescriptor(int fd, SignalWatch& signals) {
 
 // Raw mode is set: the found mode is armed for every ending, and bracketed
 // paste goes on.
-void enterPasteMode(int out, const termios& found) {
-  armModeRestore(out, found, true);
+void enterPasteMode(int out) {
+  armModeRestore(true);
   writeAll(out, kPasteModeOn);
 }
 
@@ -85,9 +85,10 @@ TerminalKeys::TerminalKeys(int fd, Terminal* display, SignalWatch& signals,
       signals_(signals),
       watch_(watch),
       pipeline_(setup) {
-  if (::tcgetattr(fd_, &saved_) == 0) {
+  if (termios found{}; ::tcgetattr(fd_, &found) == 0) {
     haveMode_ = true;
-    raw_ = rawMode(saved_);
+    raw_ = rawMode(found);
+    keepFoundMode(asyncFd_ >= 0 ? asyncFd_ : fd_, found);
     applyMode();
   }
   watch_.attach(*this, *this);
@@ -109,7 +110,7 @@ void TerminalKeys::applyMode() {
   if (!rawSet_) {
     if (::tcsetattr(fd_, TCSADRAIN, &mode) != 0) return;
     rawSet_ = true;
-    enterPasteMode(asyncFd_ >= 0 ? asyncFd_ : fd_, saved_);
+    enterPasteMode(asyncFd_ >= 0 ? asyncFd_ : fd_);
     return;
   }
   ::tcsetattr(fd_, TCSANOW, &mode);
@@ -121,7 +122,7 @@ void TerminalKeys::resumeTerminal() {
     termios mode = raw_;
     if (keyWait_) mode.c_lflag &= ~static_cast<tcflag_t>(ISIG);
     ::tcsetattr(fd_, TCSANOW, &mode);
-    enterPasteMode(asyncFd_ >= 0 ? asyncFd_ : fd_, saved_);
+    enterPasteMode(asyncFd_ >= 0 ? asyncFd_ : fd_);
   } else {
     applyMode();
   }

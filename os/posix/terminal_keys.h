@@ -107,7 +107,6 @@ class TerminalKeys final : public KeySource, public Keyboard, public WatchFeed {
   SignalWatch& signals_;
   KeyboardWatch& watch_;
 
-  termios saved_{};
   termios raw_{};
   bool haveMode_ = false;  // tcgetattr() worked
   bool rawSet_ = false;

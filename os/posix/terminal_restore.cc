@@ -102,12 +102,17 @@ void disarmScreenRestore(int fd) {
   closeQuietFdWhenIdle();
 }
 
-void armModeRestore(int fd, const termios& found, bool pasteModeOn) {
+void keepFoundMode(int fd, const termios& found) {
   gRecord.modeArmed = 0;
   gRecord.modeFd = fd;
   gRecord.mode = found;
+}
+
+void armModeRestore(bool pasteModeOn) {
+  if (gRecord.modeFd < 0) return;
+  gRecord.modeArmed = 0;
   gRecord.pasteModeOn = pasteModeOn;
-  prepareQuietFd(fd);
+  prepareQuietFd(gRecord.modeFd);
   gRecord.modeArmed = 1;
   registerAtExit();
 }

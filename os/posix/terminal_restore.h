@@ -42,10 +42,14 @@ void armScreenRestore(int fd, std::string_view bytes);
 // the screen back itself).
 void disarmScreenRestore(int fd);
 
-// Arms the mode part: `found` is to be set on `fd` again, after CSI ?2004l
-// when `pasteModeOn`. The first call registers restoreTerminal(normal) with
-// atexit().
-void armModeRestore(int fd, const termios& found, bool pasteModeOn);
+// The mode part holds the one copy of the terminal mode found at start-up:
+// keepFoundMode() records that `found` belongs on `fd`, without arming it.
+void keepFoundMode(int fd, const termios& found);
+// Arms the mode part once the mode was changed (and again after a stop put
+// it back): the found mode is to be set again, after CSI ?2004l when
+// `pasteModeOn`. The first call registers restoreTerminal(normal) with
+// atexit(). Does nothing before keepFoundMode().
+void armModeRestore(bool pasteModeOn);
 
 // The output part: the redirected standard output that the program holds
 // back in a buffer of its own (fd_stream.h), written out first when a

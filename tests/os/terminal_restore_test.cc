@@ -35,7 +35,8 @@ tcflag_t localFlags(int fd) {
 termios armFoundModeAndChangeIt(int fd) {
   termios found{};
   ::tcgetattr(fd, &found);
-  armModeRestore(fd, found, true);
+  keepFoundMode(fd, found);
+  armModeRestore(true);
   termios changed = found;
   changed.c_lflag ^= ECHO | ICANON;
   ::tcsetattr(fd, TCSANOW, &changed);
