@@ -21,6 +21,10 @@ constexpr std::string_view kSaveCursor = "\x1b"
 constexpr std::string_view kRestoreCursor = "\x1b"
                                             "8";
 constexpr std::string_view kEraseBelow = "\x1b[J";
+// Insert one blank cell at the cursor (ICH) and delete the cell at the
+// cursor (DCH): the rest of the row moves right or left by one.
+constexpr std::string_view kInsertCharacter = "\x1b[@";
+constexpr std::string_view kDeleteCharacter = "\x1b[P";
 constexpr std::string_view kDefaultShape = "\x1b[0 q";
 constexpr std::string_view kDefaultShapeLinux = "\x1b[?0c";
 // Up to three columns left, back spaces are shorter than CSI n D.
@@ -148,10 +152,37 @@ void VtScreen::putGlyphs(std::string_view bytes) {
   for (const char byte : bytes) out_ += glyphs_[static_cast<unsigned char>(byte)].view();
 }
 
+VtScreen::RowShift VtScreen::shiftOf(int row, int column, std::string_view bytes) const {
+  // Worth it only where the rewrite is longer than the shift's sequence.
+  if (bytes.size() <= kInsertCharacter.size() + 1) return RowShift::none;
+  const std::string_view old(rowCells(row), static_cast<std::size_t>(width_));
+  const auto at = static_cast<std::size_t>(column - 1);
+  const std::size_t length = bytes.size();
+  const auto blankFrom = [&](std::size_t from) {
+    return old.find_first_not_of(' ', std::min(from, old.size())) == std::string_view::npos;
+  };
+  // One cell inserted at `column`: the rest of the new run is the old row
+  // moved right by one, and what lies beyond the run is blank (a run that
+  // reaches the row's end pushes its last old cell off, as the run does,
+  // where the terminal's row ends there too).
+  const bool rowEndsAtRun = at + length == old.size() && termWidth_ == width_;
+  if (bytes.substr(1) == old.substr(at, length - 1) &&
+      (rowEndsAtRun || blankFrom(at + length - 1))) {
+    return RowShift::insertOne;
+  }
+  // One cell deleted at `column`: the new run is the old row from the next
+  // cell on, and a blank comes in at the row's end.
+  std::string movedLeft(old.substr(std::min(at + 1, old.size()), length));
+  movedLeft.resize(length, ' ');
+  if (bytes == movedLeft && blankFrom(at + length)) return RowShift::deleteOne;
+  return RowShift::none;
+}
+
 void VtScreen::putCells(int row, int column, std::string_view bytes) {
   if (row < 1 || row > rows_ || column < 1 || column > width_) return;
   bytes = bytes.substr(0, static_cast<std::size_t>(width_ - column + 1));
   if (bytes.empty()) return;
+  const RowShift shift = view_ ? RowShift::none : shiftOf(row, column, bytes);
   std::copy(bytes.begin(), bytes.end(), rowCells(row) + column - 1);
   start();
   if (view_) {
@@ -160,8 +191,19 @@ void VtScreen::putCells(int row, int column, std::string_view bytes) {
   }
   // Typing at the visible cursor needs neither a move nor hiding it: the
   // glyph goes where the cursor stands, and the cursor moves on with it.
-  if (!(termCursorVisible_ && row == termRow_ && column == termColumn_)) hideForDrawing();
+  // Nor does shifting the cursor's own row by one cell: a short move on
+  // the row, then one sequence.
+  const bool atCursorRow = termCursorVisible_ && row == termRow_;
+  if (!(atCursorRow && (column == termColumn_ || shift != RowShift::none))) hideForDrawing();
   moveTo(row, column);
+  if (shift == RowShift::deleteOne) {
+    out_ += kDeleteCharacter;
+    return;
+  }
+  if (shift == RowShift::insertOne) {
+    out_ += kInsertCharacter;
+    bytes = bytes.substr(0, 1);
+  }
   putGlyphs(bytes);
   // With auto-wrap off the cursor stops in the last column.
   termColumn_ = std::min(column + static_cast<int>(bytes.size()), width_);

@@ -125,6 +125,14 @@ class VtScreen {
   void start();
   // The cells.
   char* rowCells(int row) { return &cells_[static_cast<std::size_t>((row - 1) * width_)]; }
+  const char* rowCells(int row) const {
+    return &cells_[static_cast<std::size_t>((row - 1) * width_)];
+  }
+  // How a run put at (row, column) changes what the row shows: by one cell
+  // inserted or deleted at `column`, where a shift of the terminal's row
+  // (ICH, DCH) sends fewer bytes than the run.
+  enum class RowShift { none, insertOne, deleteOne };
+  RowShift shiftOf(int row, int column, std::string_view bytes) const;
   void storeClear(int top, int bottom);
   void storeScroll(int top, int bottom);
   // The view of a terminal smaller than the screen.

@@ -98,9 +98,11 @@ TEST(Terminal, FrameFlushKeepsTheBytesForAFrameOrUntilTheBufferIsFull) {
   terminal.flush();
   EXPECT_EQ(pty.drain(), ".");
 
-  const std::string row(80, 'x');
   std::size_t built = 0;
   for (int turn = 0; built < Terminal::kFrameBytes; ++turn) {
+    // Each pass over the rows with another letter, so that every row is
+    // drawn whole.
+    const std::string row(80, static_cast<char>('a' + turn / 24 % 26));
     terminal.putCells(turn % 24 + 1, 1, row);
     built += row.size();  // and a cursor move
   }

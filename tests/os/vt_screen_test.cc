@@ -373,5 +373,41 @@ TEST(VtScreen, TheBellGoesOutAmongTheDrawing) {
   EXPECT_EQ(screen.take(), "\ax");
 }
 
+// A run that shows the row shifted by one cell goes out as an insert
+// (CSI @ and the new glyph) or a delete (CSI P), but only where the cells
+// beyond the run come out right too; otherwise the run is drawn.
+TEST(VtScreen, OneCellShiftsOfARowAreSentAsInsertOrDelete) {
+  struct Case {
+    const char* name;
+    std::string before;  // row 5 from column 1
+    int column;
+    std::string_view run;
+    std::string_view sent;  // after the move to (5, column)
+  };
+  const Case cases[] = {
+      {"insert in the middle", "abcdefgh", 3, "Xcdefgh", "\x1b[@X"},
+      {"delete in the middle", "abcdefgh", 3, "defgh ", "\x1b[P"},
+      {"insert where the row's end holds text", "abcdefgh" + std::string(71, ' ') + "z", 3,
+       "Xcdefgh", "Xcdefgh"},
+      {"a run up to the row's end pushes its last cell off",
+       "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzab", 75,
+       "Xwxyza", "\x1b[@X"},
+      {"too short to gain", "abcd", 2, "Xbcd", "Xbcd"},
+      {"not a shift", "abcdefgh", 3, "XYZdefgh", "XYZdefgh"},
+  };
+  for (const Case& c : cases) {
+    VtScreen screen = clearedScreen();
+    screen.putCells(5, 1, c.before);
+    frame(screen);
+    screen.placeCursor(5, c.column);
+    screen.putCells(5, c.column, c.run);
+    // What comes after the move to the run's first cell, however it moved.
+    const std::string sent = frame(screen);
+    ASSERT_GE(sent.size(), c.sent.size()) << c.name;
+    EXPECT_EQ(sent.substr(sent.size() - c.sent.size()), c.sent) << c.name;
+    EXPECT_LE(sent.size(), c.sent.size() + 8) << c.name << ": more than a move before it";
+  }
+}
+
 }  // namespace
 }  // namespace zepra

@@ -1,14 +1,19 @@
 # What typing costs on the terminal: in steady state, a character typed at
 # the end of an answer sends at most 2 bytes to the terminal (the glyph,
 # one byte in ASCII; the cursor moves with it); in the middle of the
-# answer a Left sends at most 3 (a back space) and a character typed over
-# another at most 3 (the glyph alone, the rest of the line stays). Counted
-# from the bytes written to the pane while the keys go one at a time.
+# answer a Left sends at most 3 (a back space), a character typed over
+# another at most 3 (the glyph alone, the rest of the line stays), one
+# inserted at most 4 (the row's rest moves right: CSI @ and the glyph) and
+# a Backspace at most 8 (a back space, the row's rest moves left: CSI P).
+# Counted from the bytes written to the pane while the keys go one at a
+# time.
 . "$(dirname "$0")/lib.sh" "$1"
 
 LIMIT_PER_CHARACTER=2
 LIMIT_PER_LEFT=3
 LIMIT_PER_OVERWRITE=3
+LIMIT_PER_INSERT=4
+LIMIT_PER_BACKSPACE=8
 COUNT=40
 MIDDLE=20
 
@@ -52,4 +57,13 @@ bytes_for "$LIMIT_PER_LEFT" "moves left" $lefts
 # shellcheck disable=SC2086
 bytes_for "$LIMIT_PER_OVERWRITE" "characters typed over others" $(printf '7 %.0s' $(seq 10))
 pane_wait_text "(mH)? 1$(printf '%*s' $((COUNT - MIDDLE)) '' | tr ' ' 0)7777777777"
+tm send-keys -t zepra IC  # insert mode: the cursor's shape changes once
+sleep 0.3
+# shellcheck disable=SC2086
+# (five: the answer stays on its row)
+bytes_for "$LIMIT_PER_INSERT" "characters inserted" $(printf '5 %.0s' $(seq 5))
+pane_wait_text "(mH)? 1$(printf '%*s' $((COUNT - MIDDLE)) '' | tr ' ' 0)777777777755555$(printf '%*s' 10 '' | tr ' ' 0)"
+# shellcheck disable=SC2086
+bytes_for "$LIMIT_PER_BACKSPACE" "back spaces" $(printf 'BSpace %.0s' $(seq 5))
+pane_wait_text "(mH)? 1$(printf '%*s' $((COUNT - MIDDLE)) '' | tr ' ' 0)7777777777$(printf '%*s' 10 '' | tr ' ' 0)"
 echo "PASS"
