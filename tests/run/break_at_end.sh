@@ -6,6 +6,12 @@
 # that signals arrive through the whole end, the last steps included.
 . "$(dirname "$0")/process_common.bash"
 runs=${2:-100}
+# Under an emulator the signals go to the emulator, which hands them on in
+# its own time; the ending is the same code on every processor.
+if [ -n "${ZEPRA_EMULATOR:-}" ]; then
+  echo "SKIP: signal timing under an emulator"
+  exit 0
+fi
 if ! env --default-signal=INT true 2>/dev/null || [ ! -r /proc/self/status ]; then
   echo "SKIP: needs env --default-signal and /proc"
   exit 0

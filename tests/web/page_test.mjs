@@ -148,7 +148,9 @@ try {
   await page.waitForFunction(() => window.zepraScreen.text().includes('Hit any key'), null,
                              { timeout: 5000 });
   screen = await screenOf(page);
-  check(screen.includes('*Break*'), 'long search: Ctrl+C breaks it', trimmed(screen));
+  // The report may wrap at the row's end, right after the dots.
+  check(screen.split('\n').join('').includes('*Break*'), 'long search: Ctrl+C breaks it',
+        trimmed(screen));
   await page.screenshot({ path: join(shots, 'page-break.png') });
   await page.keyboard.press('Space');
   await ended(page, 5000);
