@@ -45,5 +45,6 @@ second=$(wc -c < "$WORK/bytes")
 [ "$second" -gt "$first" ] || fail "no dots arrived in 0.3 s: $first bytes, then $second"
 kill -INT "$(cat "$WORK/pid")"
 pane_wait_end
-pane_wait_text "*Break*"
+# The report may wrap at the row's end, right after the dots.
+pane_screen | tr -d '\n' | grep -qF -- "*Break*" || fail "no *Break*: $(pane_screen)"
 echo "PASS"
