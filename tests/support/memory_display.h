@@ -52,7 +52,10 @@ class MemoryDisplay final : public Display {
   void flush() override { ++flushCount_; }
 
   // For tests.
-  const Cell& cell(int row, int column) const;
+  // Inline: the editor fuzzer reads a row's cells after every key.
+  const Cell& cell(int row, int column) const {
+    return cells_[static_cast<std::size_t>((row - 1) * width_ + (column - 1))];
+  }
   // The bytes of one row, all `width` of them.
   std::string rowText(int row) const;
   // The whole screen as text: each row without its trailing blanks, the
