@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <utility>
 
 #include "console/console_writer.h"
 
@@ -220,8 +219,8 @@ bool LineEditor::carryOut(Key key) {
 
 void LineEditor::placeGroup() {
   if (group_.empty()) return;
-  const std::string group = std::exchange(group_, std::string());
-  typeText(group);
+  typeText(group_);
+  group_.clear();  // keeps its room: no allocation per group
 }
 
 bool LineEditor::typeText(const std::string& text) {
@@ -299,9 +298,9 @@ void LineEditor::scrollWindow() {
 
 void LineEditor::redrawFrom(std::size_t index) {
   if (!echo_) return;
-  std::string run = line_.substr(index);
-  if (shownLength_ > line_.size()) run.append(shownLength_ - line_.size(), ' ');
-  drawRun(index, run);
+  run_.assign(line_, index);
+  if (shownLength_ > line_.size()) run_.append(shownLength_ - line_.size(), ' ');
+  drawRun(index, run_);
   shownLength_ = line_.size();
   placeScreenCursor();
 }
