@@ -3,7 +3,10 @@
 // bytes and the cursor within the line; the writer's cursor stands on a
 // real cell of the text window; the cells from the answer's start show the
 // line, and blanks where a longer line stood; the editor gives the display
-// bytes only as cell glyphs (never as plain console output).
+// bytes only as cell glyphs (never as plain console output). When an answer
+// ends without Enter (the input's end, or Ctrl+C, which ends the input as a
+// break ends the run) the cursor stands behind the line and the screen
+// still shows it.
 //
 // The first input byte chooses the path, the Backspace code and the code
 // page: terminal bytes through the key decoder (with the timeout applied
