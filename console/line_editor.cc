@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <utility>
 
 #include "console/console_writer.h"
 
@@ -227,8 +226,8 @@ bool LineEditor::carryOut(Key key) {
 
 void LineEditor::placeGroup() {
   if (group_.empty()) return;
-  const std::string group = std::exchange(group_, std::string());
-  typeText(group);
+  typeText(group_);
+  group_.clear();  // keeps its room: no allocation per group
 }
 
 bool LineEditor::typeText(const std::string& text) {
@@ -313,11 +312,11 @@ void LineEditor::redrawFrom(std::size_t index) { redrawRange(index, line_.size()
 
 void LineEditor::redrawRange(std::size_t from, std::size_t to) {
   if (!echo_) return;
-  std::string run = line_.substr(from, to - from);
+  run_.assign(line_, from, to - from);
   if (to == line_.size() && shownLength_ > line_.size()) {
-    run.append(shownLength_ - line_.size(), ' ');
+    run_.append(shownLength_ - line_.size(), ' ');
   }
-  drawRun(from, run);
+  drawRun(from, run_);
   shownLength_ = to == line_.size() ? to : std::max(shownLength_, to);
   placeScreenCursor();
 }

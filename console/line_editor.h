@@ -129,6 +129,7 @@ class LineEditor final : public AnswerReader {
   std::size_t index_ = 0;
   bool insert_ = false;
   std::string group_;
+  std::string run_;  // what a redraw writes, kept so that a redraw allocates nothing
   // Where index 0 of the line stands: its row goes up as the window
   // scrolls, above the window when a long answer on a small screen has
   // scrolled its start away.

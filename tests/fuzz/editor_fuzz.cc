@@ -3,11 +3,15 @@
 // bytes and the cursor within the line; the writer's cursor stands on a
 // real cell of the text window; the cells from the answer's start show the
 // line, and blanks where a longer line stood; the editor gives the display
-// bytes only as cell glyphs (never as plain console output).
+// bytes only as cell glyphs (never as plain console output). When an answer
+// ends without Enter (the input's end, or Ctrl+C, which ends the input as a
+// break ends the run) the cursor stands behind the line and the screen
+// still shows it.
 //
-// The first input byte chooses the screen size and the path: terminal bytes
-// through the key decoder (with the timeout applied whenever the bytes run
-// out), or the bytes as a redirected input through ByteKeySource.
+// The first input byte chooses the path, the Backspace code and the code
+// page: terminal bytes through the key decoder (with the timeout applied
+// whenever the bytes run out), or the bytes as a redirected input through
+// ByteKeySource. The second chooses the screen size.
 
 #include <algorithm>
 #include <cstddef>
@@ -133,7 +137,8 @@ class CheckingKeys final : public KeySource {
   }
   bool keyWaiting() override { return inner_.keyWaiting(); }
 
- private:
+  // The line and the screen as above; after every key and once more when
+  // the answer has ended.
   void check() {
     const ConsoleState& s = writer_.state();
     const std::string& line = editor_.line();
@@ -150,18 +155,31 @@ class CheckingKeys final : public KeySource {
       drawnLength_ = 0;
     }
     drawnLength_ = std::max(drawnLength_, line.size());
-    const int startRow = startRow_ - (display_.scrolls - scrollsAtStart_);
-    for (std::size_t i = 0; i < drawnLength_; ++i) {
-      const int offset = startColumn_ - 1 + static_cast<int>(i);
-      const int row = startRow + offset / s.width;
-      if (row < s.windowTop) continue;
-      require(row <= s.windowBottom, "answer below the window");
-      const unsigned char expected = i < line.size() ? static_cast<unsigned char>(line[i]) : ' ';
-      require(grid_.cell(row, offset % s.width + 1).byte == expected, "screen differs from line");
+    // Row by row from the answer's start: rows scrolled away above the
+    // window are skipped, the rest must show the line, then blanks.
+    int row = startRow_ - (display_.scrolls - scrollsAtStart_);
+    int column = startColumn_;
+    std::size_t i = 0;
+    while (i < drawnLength_) {
+      const std::size_t count =
+          std::min(drawnLength_ - i, static_cast<std::size_t>(s.width - column + 1));
+      if (row >= s.windowTop) {
+        require(row <= s.windowBottom, "answer below the window");
+        const Cell* cells = &grid_.cell(row, column);
+        for (std::size_t k = 0; k < count; ++k) {
+          const unsigned char expected =
+              i + k < line.size() ? static_cast<unsigned char>(line[i + k]) : ' ';
+          require(cells[k].byte == expected, "screen differs from line");
+        }
+      }
+      i += count;
+      ++row;
+      column = 1;
     }
     drawnLength_ = line.size();
   }
 
+ private:
   KeySource& inner_;
   LineEditor& editor_;
   ConsoleWriter& writer_;
@@ -175,10 +193,11 @@ class CheckingKeys final : public KeySource {
 };
 
 void run(std::span<const unsigned char> data) {
-  if (data.size() < 2) return;
-  const unsigned char choice = data[0];
-  const unsigned char size = data[1];
-  const std::span<const unsigned char> bytes = data.subspan(2);
+  // A missing byte counts as 0: even the empty input reaches the editor, so
+  // that a run from an empty corpus finds coverage (this file has none).
+  const unsigned char choice = data.size() > 0 ? data[0] : 0;
+  const unsigned char size = data.size() > 1 ? data[1] : 0;
+  const std::span<const unsigned char> bytes = data.subspan(std::min<std::size_t>(data.size(), 2));
   const int width = 8 + size % 83;   // 8 to 90 columns
   const int rows = 2 + size / 83 % 29;  // 2 to 30 rows
   MemoryDisplay grid(width, rows);
@@ -212,10 +231,16 @@ void run(std::span<const unsigned char> data) {
     try {
       editor.readAnswerLine();
     } catch (const InputPastEnd&) {
+      // What was typed is placed and the cursor stands behind it.
+      require(editor.cursorIndex() == editor.line().size(), "end of input left the cursor inside");
+      checking.check();
       return;
     } catch (const Stopped&) {
-      // Ctrl+C: the cursor went behind the answer first.
+      // Ctrl+C: the cursor went behind the answer first. A break ends the
+      // run, as in the program.
       require(editor.cursorIndex() == editor.line().size(), "Ctrl+C left the cursor inside");
+      checking.check();
+      return;
     }
     writer.lineEnd();
   }

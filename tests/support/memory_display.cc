@@ -13,10 +13,6 @@ Cell& MemoryDisplay::at(int row, int column) {
   return cells_[static_cast<std::size_t>((row - 1) * width_ + (column - 1))];
 }
 
-const Cell& MemoryDisplay::cell(int row, int column) const {
-  return cells_[static_cast<std::size_t>((row - 1) * width_ + (column - 1))];
-}
-
 void MemoryDisplay::putCells(int row, int column, std::string_view bytes) {
   if (row < 1 || row > rows_ || column < 1) return;
   for (const char byte : bytes) {

@@ -52,7 +52,11 @@ class MemoryDisplay final : public Display {
   void flush() override { ++flushCount_; }
 
   // For tests.
-  const Cell& cell(int row, int column) const;
+  // The cells of a row lie side by side: &cell(row, column) + k is the cell
+  // k columns further right (the editor fuzzer reads rows so, after every key).
+  const Cell& cell(int row, int column) const {
+    return cells_[static_cast<std::size_t>((row - 1) * width_ + (column - 1))];
+  }
   // The bytes of one row, all `width` of them.
   std::string rowText(int row) const;
   // The whole screen as text: each row without its trailing blanks, the
