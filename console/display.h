@@ -54,6 +54,15 @@ class Display {
   virtual void flushFrame() { flush(); }
 };
 
+// The PC's teletype output on a display that keeps its own cells (the
+// in-memory grid, the Windows console): from (row, column), 0D goes to
+// column 1, 0A one row down (at the last row the whole screen scrolls up,
+// the last row included), and every other byte is a glyph put with
+// putCells that advances the position; past the right edge it moves at
+// once to column 1 of the next row. `row` and `column` end where the
+// output stopped.
+void writeTeletype(Display& display, int& row, int& column, std::string_view bytes);
+
 // The display when there is no terminal at all: 80 by 25, and every operation
 // does nothing.
 class NoDisplay final : public Display {

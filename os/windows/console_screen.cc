@@ -101,30 +101,8 @@ void ConsoleScreen::hideCursor() { cursorVisible_ = false; }
 
 void ConsoleScreen::bell() { ++bells_; }
 
-void ConsoleScreen::plainLineFeed() {
-  if (cursorRow_ < rows_) {
-    ++cursorRow_;
-  } else {
-    scrollUp(1, rows_);
-  }
-}
-
 void ConsoleScreen::writePlain(std::string_view bytes) {
-  for (const char byte : bytes) {
-    if (byte == '\r') {
-      cursorColumn_ = 1;
-    } else if (byte == '\n') {
-      plainLineFeed();
-    } else {
-      putCells(cursorRow_, cursorColumn_, std::string_view(&byte, 1));
-      if (cursorColumn_ < width_) {
-        ++cursorColumn_;
-      } else {
-        cursorColumn_ = 1;
-        plainLineFeed();
-      }
-    }
-  }
+  writeTeletype(*this, cursorRow_, cursorColumn_, bytes);
 }
 
 void ConsoleScreen::flush() {

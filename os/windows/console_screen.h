@@ -62,7 +62,6 @@ class ConsoleScreen final : public Display {
  private:
   char16_t& cell(int row, int column);
   void markRows(int top, int bottom);
-  void plainLineFeed();
 
   ConsoleApi& api_;
   CodePage page_;

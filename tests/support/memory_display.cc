@@ -51,28 +51,8 @@ void MemoryDisplay::showCursor(CursorShape shape) {
 
 void MemoryDisplay::hideCursor() { cursorVisible_ = false; }
 
-void MemoryDisplay::plainLineFeed() {
-  if (cursorRow_ < rows_) {
-    ++cursorRow_;
-  } else {
-    scrollUp(1, rows_);
-  }
-}
-
 void MemoryDisplay::writePlain(std::string_view bytes) {
-  for (const char byte : bytes) {
-    if (byte == '\r') {
-      cursorColumn_ = 1;
-    } else if (byte == '\n') {
-      plainLineFeed();
-    } else {
-      at(cursorRow_, cursorColumn_) = Cell{static_cast<unsigned char>(byte), Cell::kNormalAttribute};
-      if (++cursorColumn_ > width_) {
-        cursorColumn_ = 1;
-        plainLineFeed();
-      }
-    }
-  }
+  writeTeletype(*this, cursorRow_, cursorColumn_, bytes);
 }
 
 std::string MemoryDisplay::rowText(int row) const {

@@ -75,7 +75,6 @@ class MemoryDisplay final : public Display {
  private:
   Cell& at(int row, int column);
   void blankRow(int row);
-  void plainLineFeed();
 
   int width_;
   int rows_;
