@@ -48,6 +48,16 @@ skip_when_emulated() {
   fi
 }
 
+# LONG_SEARCH_WIRE: the wire diameter (mm) of a search of some seconds in
+# this build, with the answers 0 mH and 20 mm: a build with the sanitizers
+# runs it some fifty times slower.
+LONG_SEARCH_WIRE=2.54e8
+if grep -q -a -e __asan_init "$ZEPRA" 2> /dev/null; then LONG_SEARCH_WIRE=2.54e6; fi
+
+# screen_has TEXT: whether the pane shows TEXT, also where it wraps from one
+# row's end to the next row.
+screen_has() { tm capture-pane -p -t zepra | tr -d '\n' | grep -qF -- "$1"; }
+
 fail() {
   echo "FAIL: $*"
   exit 1

@@ -26,12 +26,12 @@ type_answer() {
   tm send-keys -t zepra Enter
 }
 
-# The search of 0 mH, 2.54e8 mm, 20 mm: some seconds of progress dots.
+# A search of some seconds of progress dots.
 start_long_search() {
   start
   type_answer 0
   pane_wait_text "wire"
-  type_answer 2.54e8
+  type_answer "$LONG_SEARCH_WIRE"
   pane_wait_text "form"
   type_answer 20
   pane_wait_text "........"
@@ -49,7 +49,7 @@ pause_and_check() {
 expect_running_without_break() {
   sleep 0.5
   [ ! -e "$WORK/rc" ] || fail "$1: the program ended"
-  ! pane_screen | grep -qF '*Break*' || fail "$1: the break did more than end the pause"
+  ! screen_has '*Break*' || fail "$1: the break did more than end the pause"
 }
 
 # The search: Ctrl+C ends the pause, the dots go on and the report comes.
@@ -69,7 +69,7 @@ tm send-keys -t zepra C-c
 expect_running_without_break "second break"
 tm send-keys -t zepra C-c
 pane_wait_text "Hit any key to return to system"
-pane_screen | grep -qF '*Break*' || fail "second break: no *Break*"
+screen_has '*Break*' || fail "second break: no *Break*"
 tm send-keys -t zepra -l 'q'
 pane_wait_end
 [ "$PANE_RC" = 0 ] || fail "second break: exit code $PANE_RC"

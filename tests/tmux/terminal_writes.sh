@@ -4,6 +4,8 @@
 # switch bracketed paste on and off included. A long search writes its dots
 # a frame at a time: they appear while it runs, and a break still stops it.
 . "$(dirname "$0")/lib.sh" "$1"
+# LeakSanitizer cannot work in a process that strace traces.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 if [ -n "${ZEPRA_EMULATED:-}" ]; then
   echo "SKIP: the writes of an emulated program are the emulator's"
@@ -16,7 +18,9 @@ fi
 
 WRITE_LIMIT=12
 
-pane_start 80 25 "strace -f -qq -e trace=write -o '$WORK/trace' '$ZEPRA'"
+# Only the writes to the terminal count (-P: a sanitizer's runtime writes to
+# pipes of its own).
+pane_start 80 25 "strace -f -qq -P \"\$(tty)\" -e trace=write -o '$WORK/trace' '$ZEPRA'"
 pane_wait_text "(mH)?"
 for answer in 1 0.5 20; do
   for key in $(printf '%s' "$answer" | sed 's/./& /g') Enter; do

@@ -4,12 +4,14 @@
 # the final screen and cursor are the undisturbed run's, the shell's prompt
 # right below the report.
 #
-# The search (0 mH, 2.54e8 mm, 20 mm) takes a few seconds; to be sure to
+# The search (0 mH, $LONG_SEARCH_WIRE mm, 20 mm) takes a few seconds; to be sure to
 # act during it whatever the machine's speed, every write the program
 # makes from the last answer on is held up by strace too (attached then,
 # and detached once the resize or the stop is done); the checks make sure
 # that the report was not yet shown at that moment.
 . "$(dirname "$0")/lib.sh" "$1"
+# LeakSanitizer cannot work in a process that strace traces.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 if [ -n "${ZEPRA_EMULATED:-}" ]; then
   echo "SKIP: signal timing under an emulator"
@@ -41,7 +43,7 @@ start_run() {
   pane_wait_text "(mH)?"
   answer 0
   pane_wait_text "wire in mm?"
-  answer 2.54e8
+  answer "$LONG_SEARCH_WIRE"
   pane_wait_text "form in mm?"
 }
 
