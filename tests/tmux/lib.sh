@@ -48,11 +48,25 @@ skip_when_emulated() {
   fi
 }
 
-# LONG_SEARCH_WIRE: the wire diameter (mm) of a search of some seconds in
-# this build, with the answers 0 mH and 20 mm: a build with the sanitizers
-# runs it some fifty times slower.
-LONG_SEARCH_WIRE=2.54e8
-if grep -q -a -e __asan_init "$ZEPRA" 2> /dev/null; then LONG_SEARCH_WIRE=2.54e6; fi
+# long_search_wire: the wire diameter (mm) of a search that lasts some
+# seconds in this build, with the answers 0 mH and 20 mm. Builds differ
+# some fifty times in the search's speed (the sanitizers, the software
+# extended format), so redirected runs of growing searches pick it: the
+# first that takes two seconds or more. Only the input is chosen by time;
+# nothing is checked against a time.
+long_search_wire() {
+  local wire start end
+  for wire in 2.54e6 2.54e7; do
+    start=$(date +%s%N)
+    printf '0\r\n%s\r\n20\r\n' "$wire" | "$ZEPRA" > /dev/null 2>&1
+    end=$(date +%s%N)
+    if [ $(((end - start) / 1000000)) -ge 2000 ]; then
+      echo "$wire"
+      return
+    fi
+  done
+  echo 2.54e8
+}
 
 # screen_has TEXT: whether the pane shows TEXT, also where it wraps from one
 # row's end to the next row.

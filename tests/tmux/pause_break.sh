@@ -7,6 +7,7 @@
 # Signals raced with the emulator's slower program in the other endings
 # tests; the watch is the same code on every processor.
 skip_when_emulated
+LONG_SEARCH_WIRE=$(long_search_wire)
 
 # The program as a job of an interactive shell, so that Ctrl+C (SIGINT to
 # the terminal's foreground group) reaches the program alone; its pid in

@@ -4,7 +4,7 @@
 # the final screen and cursor are the undisturbed run's, the shell's prompt
 # right below the report.
 #
-# The search (0 mH, $LONG_SEARCH_WIRE mm, 20 mm) takes a few seconds; to be sure to
+# The search (0 mH, long_search_wire, 20 mm) takes a few seconds; to be sure to
 # act during it whatever the machine's speed, every write the program
 # makes from the last answer on is held up by strace too (attached then,
 # and detached once the resize or the stop is done); the checks make sure
@@ -13,10 +13,8 @@
 # LeakSanitizer cannot work in a process that strace traces.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-if [ -n "${ZEPRA_EMULATED:-}" ]; then
-  echo "SKIP: signal timing under an emulator"
-  exit 77
-fi
+skip_when_emulated
+LONG_SEARCH_WIRE=$(long_search_wire)
 
 shell() {
   tm send-keys -t zepra -l "$1"
