@@ -31,18 +31,18 @@ constexpr int kStandardOutput = 1;
 int runOnStreams(const EditionTexts& texts) {
   volatile std::sig_atomic_t noEvents = 0;
   NoDisplay display;
-  FdSink out(kStandardOutput);
+  FdSink out(kStandardOutput, false);
   NullSink printer;
   ConsoleWriter writer(OutputMode::stream, display, out, printer);
   KeyboardWatch watch(noEvents, writer, ReportTarget{writer, true});
   StepGate gate = watch.gate();
-  FdSource input(kStandardInput);
+  FdSource input(kStandardInput, &out);
   ByteKeySource keys(input, watch);
   LineEditor editor(writer, keys, watch, false);
   NoKeyboard keyboard;
   Console console{writer, editor, keyboard, gate, true, true};
   const int code = runDialogue(texts, console);
-  out.flush();
+  out.sendHeld();
   return code;
 }
 

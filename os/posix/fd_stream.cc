@@ -14,7 +14,7 @@
 namespace zepra {
 
 FdSink::FdSink(int fd, bool flushOnRequest)
-    : flushOnRequest_(flushOnRequest), buffer_(std::make_unique_for_overwrite<char[]>(kCapacity)) {
+    : flushOnRequest_(flushOnRequest), buffer_(new char[kCapacity]) {
   held_.fd = fd;
   held_.bytes = buffer_.get();
   armOutputRestore(held_);
