@@ -159,7 +159,6 @@ VtScreen screenFor(int fd, const TerminalSetup& setup) {
 Terminal::Terminal(int fd, bool ownsFd, const TerminalSetup& setup)
     : fd_(fd),
       ownsFd_(ownsFd),
-      sharesStandardOutput_(sameTerminal(fd, STDOUT_FILENO)),
       screen_(screenFor(fd, setup)),
       windowChangesSeen_(windowChanges()) {}
 
@@ -249,8 +248,6 @@ void Terminal::redraw() {
   armed_ = false;
   armRestoreWhenStarted();
 }
-
-void Terminal::resume() { redraw(); }
 
 std::unique_ptr<Terminal> openTerminal(CodePage page) {
   if (::isatty(STDOUT_FILENO) != 0) {

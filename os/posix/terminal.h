@@ -114,18 +114,13 @@ class Terminal final : public Display {
   // set up again (VtScreen::repaint()); flush() then shows the cursor as
   // last asked for. Every drawing call and flush() do it first when a
   // SIGWINCH came since (the resized terminal has lost its scroll region),
-  // and restore() when the size changed unnoticed.
+  // and restore() when the size changed unnoticed. Also after the terminal
+  // was handed to someone else (the process was stopped and continued,
+  // after a restore from a signal): it forgets what the terminal shows.
   void redraw();
-  // After the terminal was handed to someone else (the process was stopped
-  // and continued, after a restore from a signal): redraw(), which
-  // forgets what the terminal shows.
-  void resume();
 
   int fd() const { return fd_; }
 
-  // Whether standard output is this same terminal: then all output to it
-  // must go through this display so that bytes never interleave.
-  bool sharesStandardOutput() const { return sharesStandardOutput_; }
   // When standard output goes elsewhere, maybe through a pipe to this same
   // terminal (zepra | cat): what its reader shows below our rows stays at
   // the end.
@@ -141,7 +136,6 @@ class Terminal final : public Display {
   bool ownsFd_;
   // CLOCK_MONOTONIC when flushFrame() first kept bytes; -1 when none are kept.
   long long keptSinceNanoseconds_ = -1;
-  bool sharesStandardOutput_;
   VtScreen screen_;
   bool armed_ = false;
   bool restored_ = false;

@@ -127,7 +127,7 @@ void TerminalKeys::resumeTerminal() {
     applyMode();
   }
   if (display_ != nullptr) {
-    display_->resume();
+    display_->redraw();
     display_->flush();
   }
 }

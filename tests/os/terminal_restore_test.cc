@@ -79,14 +79,14 @@ TEST(TerminalRestore, ASignalPutsBackTheScreenThenPasteAndModeOnce) {
     EXPECT_EQ(pty.drain(), "");
 
     // Continued: the display sets the screen up again and is armed anew.
-    terminal.resume();
+    terminal.redraw();
     terminal.flush();
     pty.drain();
     ::raise(SIGUSR1);
     EXPECT_EQ(pty.drain(), kScreenReset);
 
     // After the display's own end a signal sends nothing more.
-    terminal.resume();
+    terminal.redraw();
     terminal.restore();
     pty.drain();
     ::raise(SIGUSR1);
@@ -109,7 +109,7 @@ TEST(TerminalRestore, AHangupSendsTheSameRestoreAndNeverBlocks) {
   EXPECT_EQ(pty.drain(), std::string(kScreenReset) + std::string(kPasteOff));
   EXPECT_EQ(localFlags(pty.slave()), found.c_lflag);
 
-  terminal.resume();
+  terminal.redraw();
   terminal.flush();
   found = armFoundModeAndChangeIt(pty.slave());
   const int filler = ::open(::ptsname(pty.master()), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
