@@ -21,7 +21,7 @@ if ! command -v python3 >/dev/null; then
 fi
 
 python3 - "$program" <<'EOF'
-import errno, fcntl, os, pty, signal, struct, sys, termios, threading, time
+import errno, fcntl, os, pty, re, signal, struct, sys, termios, threading, time
 
 program = sys.argv[1]
 pid, master = pty.fork()
@@ -103,8 +103,11 @@ _, status = os.waitpid(pid, 0)
 code = os.waitstatus_to_exitcode(status)
 
 print("poured %d bytes; resident %d KiB before, %d KiB at most" % (poured, before, most))
+# The report may wrap at the row's end, right after the dots: the text is
+# read with the escape sequences and line ends taken out.
 with lock:
-    broke = b"*Break*" in shown
+    text = re.sub(rb"\x1b(\[[0-9;?]*.|.)|[\r\n\b]", b"", bytes(shown))
+broke = b"*Break*" in text
 failures = []
 if most - before > 4096:
     failures.append("the resident size grew by %d KiB" % (most - before))
