@@ -49,14 +49,18 @@ inline auto windingDepth(float layerCount, float wireDiameterIn) {
   return widen(layerCount) * widen(wireDiameterIn);
 }
 // b = (N * w) / n
+template <FaultTests kTests = FaultTests::immediate>
 inline auto windingLength(float turnCount, float wireDiameterIn, float layerCount) {
+  constexpr Widen<kTests> widen;
   return (widen(turnCount) * widen(wireDiameterIn)) / widen(layerCount);
 }
 // L = ((square(d) * kWheelerFactor) * square(N)) / (((3 * d) + (9 * b)) + (10 * c)),
 // microhenries: Wheeler's 0.8 a^2 N^2 / (6a + 9b + 10c) with the mean radius
 // a = d / 2.
+template <FaultTests kTests = FaultTests::immediate>
 inline auto wheelerInductance(float meanDiameterIn, float turnCount, float windingLengthIn,
                               float windingDepthIn) {
+  constexpr Widen<kTests> widen;
   const auto d = widen(meanDiameterIn);
   const auto numerator = (square(d) * widen(kWheelerFactor)) * square(widen(turnCount));
   const auto denominator =

@@ -22,6 +22,12 @@
 // For the model's expressions of a few singles only the divisions, the
 // final toSingle and roundToWhole are tested at run time.
 //
+// Those tests can be put off too (FaultTests::deferred): then no operation
+// tests, and a fault shows in the final result instead (an infinity or a
+// NaN; see extended_primitives.h). A hot loop evaluates that way and, where
+// a result shows a fault, evaluates again with the tests, to find which
+// operation faulted first.
+//
 // A NaN or infinite single (the calculation never holds one, but a caller
 // could hand one in) breaks the bound. It cannot slip through: + - * of a
 // NaN or an infinity give a NaN or an infinity, and every test that follows
@@ -48,19 +54,23 @@ using primitive::ExtendedBits;
 inline constexpr int kSingleBoundExponent = 128;
 inline constexpr int kExtendedBoundExponent = 16384;  // any finite extended value
 
-template <int kBoundExponent>
+// When the operations test for their faults: each as it goes, throwing
+// before a faulting result is used (immediate), or none of them (deferred).
+enum class FaultTests : std::uint8_t { immediate, deferred };
+
+template <int kBoundExponent, FaultTests kTests = FaultTests::immediate>
 class BoundedExtended;
 using Extended = BoundedExtended<kExtendedBoundExponent>;
 
 // The one way into and out of the representation, for the operations below.
 struct ExtendedAccess {
-  template <int kBoundExponent>
-  static primitive::Representation value(BoundedExtended<kBoundExponent> x) {
+  template <int kBoundExponent, FaultTests kTests>
+  static primitive::Representation value(BoundedExtended<kBoundExponent, kTests> x) {
     return x.value_;
   }
-  template <int kBoundExponent>
-  static BoundedExtended<kBoundExponent> make(primitive::Representation value) {
-    return BoundedExtended<kBoundExponent>(value);
+  template <int kBoundExponent, FaultTests kTests = FaultTests::immediate>
+  static BoundedExtended<kBoundExponent, kTests> make(primitive::Representation value) {
+    return BoundedExtended<kBoundExponent, kTests>(value);
   }
   template <class Value>
   static Value accept(const primitive::Checked<Value>& checked) {
@@ -70,7 +80,7 @@ struct ExtendedAccess {
   }
 };
 
-template <int kBoundExponent>
+template <int kBoundExponent, FaultTests kTests>
 class BoundedExtended {
   static_assert(kBoundExponent <= kExtendedBoundExponent);
 
@@ -79,7 +89,7 @@ class BoundedExtended {
 
   // A value known to lie within a tighter bound lies within a looser one.
   template <int kTighter>
-  requires(kTighter < kBoundExponent) BoundedExtended(BoundedExtended<kTighter> x)
+  requires(kTighter < kBoundExponent) BoundedExtended(BoundedExtended<kTighter, kTests> x)
       : value_(ExtendedAccess::value(x)) {}
 
   // Any finite bit pattern, for tests and references. A NaN, an infinity or
@@ -110,10 +120,10 @@ constexpr int resultBound(int exactBound) {
   return exactBound <= kLargestUntested ? exactBound : kExtendedBoundExponent;
 }
 
-template <int kExactBound, class Checked, class InRange>
-BoundedExtended<resultBound(kExactBound)> combine(Checked checked, InRange inRange) {
-  if constexpr (kExactBound <= kLargestUntested) {
-    return ExtendedAccess::make<kExactBound>(inRange());
+template <int kExactBound, FaultTests kTests, class Checked, class Untested>
+BoundedExtended<resultBound(kExactBound), kTests> combine(Checked checked, Untested untested) {
+  if constexpr (kExactBound <= kLargestUntested || kTests == FaultTests::deferred) {
+    return ExtendedAccess::make<resultBound(kExactBound), kTests>(untested());
   } else {
     return ExtendedAccess::make<kExtendedBoundExponent>(ExtendedAccess::accept(checked()));
   }
@@ -121,46 +131,62 @@ BoundedExtended<resultBound(kExactBound)> combine(Checked checked, InRange inRan
 
 }  // namespace extended_bounds
 
-// A single enters the extended format exactly.
+// A single enters the extended format exactly. As a function object, so that
+// an expression written with `widen` can be evaluated with its tests put
+// off: `constexpr Widen<FaultTests::deferred> widen;` in its scope.
+template <FaultTests kTests>
+struct Widen {
+  BoundedExtended<kSingleBoundExponent, kTests> operator()(float x) const {
+    return ExtendedAccess::make<kSingleBoundExponent, kTests>(primitive::fromSingle(x));
+  }
+};
 inline BoundedExtended<kSingleBoundExponent> widen(float x) {
-  return ExtendedAccess::make<kSingleBoundExponent>(primitive::fromSingle(x));
+  return Widen<FaultTests::immediate>{}(x);
 }
 
-template <int kA, int kB>
-auto operator+(BoundedExtended<kA> a, BoundedExtended<kB> b) {
+template <int kA, int kB, FaultTests kTests>
+auto operator+(BoundedExtended<kA, kTests> a, BoundedExtended<kB, kTests> b) {
   const auto x = ExtendedAccess::value(a);
   const auto y = ExtendedAccess::value(b);
-  return extended_bounds::combine<std::max(kA, kB) + 1>(
-      [&] { return primitive::add(x, y); }, [&] { return primitive::addInRange(x, y); });
+  return extended_bounds::combine<std::max(kA, kB) + 1, kTests>(
+      [&] { return primitive::add(x, y); }, [&] { return primitive::addUntested(x, y); });
 }
 
-template <int kA, int kB>
-auto operator-(BoundedExtended<kA> a, BoundedExtended<kB> b) {
+template <int kA, int kB, FaultTests kTests>
+auto operator-(BoundedExtended<kA, kTests> a, BoundedExtended<kB, kTests> b) {
   const auto x = ExtendedAccess::value(a);
   const auto y = ExtendedAccess::value(b);
-  return extended_bounds::combine<std::max(kA, kB) + 1>(
-      [&] { return primitive::subtract(x, y); }, [&] { return primitive::subtractInRange(x, y); });
+  return extended_bounds::combine<std::max(kA, kB) + 1, kTests>(
+      [&] { return primitive::subtract(x, y); }, [&] { return primitive::subtractUntested(x, y); });
 }
 
-template <int kA, int kB>
-auto operator*(BoundedExtended<kA> a, BoundedExtended<kB> b) {
+template <int kA, int kB, FaultTests kTests>
+auto operator*(BoundedExtended<kA, kTests> a, BoundedExtended<kB, kTests> b) {
   const auto x = ExtendedAccess::value(a);
   const auto y = ExtendedAccess::value(b);
-  return extended_bounds::combine<kA + kB>([&] { return primitive::multiply(x, y); },
-                                           [&] { return primitive::multiplyInRange(x, y); });
+  return extended_bounds::combine<kA + kB, kTests>(
+      [&] { return primitive::multiply(x, y); }, [&] { return primitive::multiplyUntested(x, y); });
 }
 
-// Always tested: a divisor near zero leaves no useful bound.
-template <int kA, int kB>
-Extended operator/(BoundedExtended<kA> a, BoundedExtended<kB> b) {
-  return ExtendedAccess::make<kExtendedBoundExponent>(ExtendedAccess::accept(
-      primitive::divide(ExtendedAccess::value(a), ExtendedAccess::value(b))));
+// Always tested, where tests are not put off: a divisor near zero leaves no
+// useful bound.
+template <int kA, int kB, FaultTests kTests>
+BoundedExtended<kExtendedBoundExponent, kTests> operator/(BoundedExtended<kA, kTests> a,
+                                                          BoundedExtended<kB, kTests> b) {
+  const auto x = ExtendedAccess::value(a);
+  const auto y = ExtendedAccess::value(b);
+  if constexpr (kTests == FaultTests::deferred) {
+    return ExtendedAccess::make<kExtendedBoundExponent, kTests>(primitive::divideUntested(x, y));
+  } else {
+    return ExtendedAccess::make<kExtendedBoundExponent>(
+        ExtendedAccess::accept(primitive::divide(x, y)));
+  }
 }
 
 // x * x as one multiplication: exact for a single x (two 24-bit significands
 // give at most 48 bits).
-template <int kBoundExponent>
-auto square(BoundedExtended<kBoundExponent> x) {
+template <int kBoundExponent, FaultTests kTests>
+auto square(BoundedExtended<kBoundExponent, kTests> x) {
   return x * x;
 }
 
@@ -188,12 +214,25 @@ template <int kBoundExponent>
   return ExtendedAccess::accept(primitive::roundSingleToWhole(x));
 }
 
+// The same with the test put off: the result lies outside the 16-bit range
+// exactly where roundToWhole faults.
+[[gnu::always_inline]] inline std::int32_t roundToWholeUntested(float x) {
+  return primitive::roundSingleToWholeUntested(x);
+}
+inline constexpr bool fitsSixteenBits(std::int32_t whole) {
+  return whole >= -32768 && whole <= 32767;
+}
+
 // Rounds to single, to nearest, ties to even, with gradual underflow; the
 // sign is kept when the result is zero. A rounded magnitude of 2^128 or more
 // (|x| >= 2^128 - 2^103) is an Overflow.
-template <int kBoundExponent>
-[[gnu::always_inline]] inline float toSingle(BoundedExtended<kBoundExponent> x) {
-  return ExtendedAccess::accept(primitive::toSingle(ExtendedAccess::value(x)));
+template <int kBoundExponent, FaultTests kTests>
+[[gnu::always_inline]] inline float toSingle(BoundedExtended<kBoundExponent, kTests> x) {
+  if constexpr (kTests == FaultTests::deferred) {
+    return primitive::toSingleUntested(ExtendedAccess::value(x));
+  } else {
+    return ExtendedAccess::accept(primitive::toSingle(ExtendedAccess::value(x)));
+  }
 }
 
 // Runs `expression` (no arguments) and gives any ArithmeticFault it throws the

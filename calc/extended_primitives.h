@@ -22,8 +22,12 @@
 // Underflow and inexact results are not faults. A faulted result must not be
 // stored or used; the caller throws instead (extended.h).
 //
-// The *InRange operations do no test: the caller has proven that the operands
-// are finite and that the rounded result stays below 2^16384.
+// The *Untested operations do no test. Either the caller has proven that the
+// operands are finite and that the rounded result stays below 2^16384, or it
+// tests the final results instead: an untested fault leaves an infinity (an
+// overflow, a division by zero) or a NaN (an invalid operation) in the
+// result, which every later operation carries on except a division by it;
+// an untested whole number out of the 16-bit range stays out of it.
 
 #include <cstdint>
 #include <optional>
@@ -89,15 +93,20 @@ inline Checked<Representation> divide(Representation a, Representation b) {
   return checked(soft::div(a, b));
 }
 
-inline Representation addInRange(Representation a, Representation b) {
+inline Representation addUntested(Representation a, Representation b) {
   return soft::add(a, b).value;
 }
-inline Representation subtractInRange(Representation a, Representation b) {
+inline Representation subtractUntested(Representation a, Representation b) {
   return soft::sub(a, b).value;
 }
-inline Representation multiplyInRange(Representation a, Representation b) {
+inline Representation multiplyUntested(Representation a, Representation b) {
   return soft::mul(a, b).value;
 }
+inline Representation divideUntested(Representation a, Representation b) {
+  return soft::div(a, b).value;
+}
+// An overflow gives the infinity of x's sign, a NaN a NaN.
+inline float toSingleUntested(Representation x) { return soft::toSingle(x).value; }
 
 inline Checked<float> toSingle(Representation x) {
   if (!isFinite(x)) [[unlikely]]
@@ -123,6 +132,13 @@ inline Checked<std::int16_t> roundToWhole(Representation x) {
 
 inline Checked<std::int16_t> roundSingleToWhole(float x) {
   return primitive::roundToWhole(fromSingle(x));
+}
+
+// The nearest whole number of a single, ties to even, as a 32-bit whole
+// number; outside the 16-bit range where roundSingleToWhole faults.
+inline std::int32_t roundSingleToWholeUntested(float x) {
+  const soft::WholeResult result = soft::roundToWhole(fromSingle(x));
+  return result.invalid ? std::int32_t{-32769} : result.value;
 }
 
 inline ExtendedBits toBits(Representation x) { return {x.significand, x.signExponent}; }
@@ -194,9 +210,13 @@ inline Checked<Representation> divide(long double a, long double b) {
   return {result, faultOfNonFinite(a, b, result, true)};
 }
 
-inline Representation addInRange(long double a, long double b) { return a + b; }
-inline Representation subtractInRange(long double a, long double b) { return a - b; }
-inline Representation multiplyInRange(long double a, long double b) { return a * b; }
+inline Representation addUntested(long double a, long double b) { return a + b; }
+inline Representation subtractUntested(long double a, long double b) { return a - b; }
+inline Representation multiplyUntested(long double a, long double b) { return a * b; }
+inline Representation divideUntested(long double a, long double b) { return a / b; }
+// The processor's store to single: an overflow gives the infinity of x's
+// sign, a NaN a NaN.
+inline float toSingleUntested(long double x) { return static_cast<float>(x); }
 
 // Rounds to single, to nearest, ties to even, with gradual underflow (the
 // processor's store to single does all of it). The range is tested first.
@@ -232,6 +252,11 @@ inline Checked<std::int16_t> roundSingleToWhole(float x) {
   }
   return {0, FaultKind::InvalidOperation};
 }
+
+// The same conversion untested: any single outside the 16-bit range, a NaN
+// or an infinity converts to a 32-bit whole number outside it (the ones too
+// large for 32 bits, the NaNs and the infinities to -2^31).
+inline std::int32_t roundSingleToWholeUntested(float x) { return _mm_cvtss_si32(_mm_set_ss(x)); }
 
 inline ExtendedBits toBits(long double x) {
   ExtendedBits bits{};

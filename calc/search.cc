@@ -1,8 +1,56 @@
 #include "calc/search.h"
 
+#include <cmath>
+#include <limits>
+
 namespace zepra {
 
 namespace {
+
+// The figures of one pass of the turn loop.
+struct TurnPass {
+  float turns;          // the midpoint
+  float windingLength;  // for `turns`
+  float inductance;     // for `turns`
+  bool boundsMeet;      // both bounds round to the same whole number
+  bool faultFree;       // untestedPass found no fault
+};
+
+// The invariants of a turn search.
+struct TurnSearch {
+  float w;  // the wire diameter
+  float n;  // the layer count
+  float d;  // the mean diameter
+  float c;  // the winding depth
+};
+
+bool isFinite(float x) { return std::fabs(x) < std::numeric_limits<float>::infinity(); }
+
+// One pass with the fault tests put off to its end. A fault shows in the
+// results: an infinity or a NaN carries on through every later operation but
+// a division by it, and the only divisors are the layer count and a sum of
+// the mean diameter, the winding depth and the winding length, itself a
+// result; a bound outside the 16-bit range rounds outside it. So where the
+// invariants are finite, a fault-free pass has three finite singles and two
+// whole numbers of 16 bits. The singles are tested by their sum, which is
+// finite where they are (or, rarely, overflows where they are huge: that
+// pass is then only evaluated again with the tests, to the same figures).
+[[gnu::always_inline]] inline TurnPass untestedPass(const TurnSearch& search, float low,
+                                                    float high) {
+  constexpr FaultTests kDeferred = FaultTests::deferred;
+  TurnPass pass{};
+  pass.turns = toSingle(unrounded::turnMidpoint<kDeferred>(low, high));
+  pass.windingLength =
+      toSingle(unrounded::windingLength<kDeferred>(pass.turns, search.w, search.n));
+  pass.inductance = toSingle(
+      unrounded::wheelerInductance<kDeferred>(search.d, pass.turns, pass.windingLength, search.c));
+  const std::int32_t wholeHigh = roundToWholeUntested(high);
+  const std::int32_t wholeLow = roundToWholeUntested(low);
+  pass.boundsMeet = wholeHigh == wholeLow;
+  pass.faultFree = isFinite(pass.turns + pass.windingLength + pass.inductance) &
+                   fitsSixteenBits(wholeHigh) & fitsSixteenBits(wholeLow);
+  return pass;
+}
 
 // Step `step` of the turn loop: the break check, then `body`. The loop enters
 // its steps lazily (StepGate::LazySteps), so a fault that leaves `body`
@@ -19,35 +67,65 @@ template <class Body>
   }
 }
 
+// The pass step by step, every operation tested, each step storing its
+// figure: the first fault throws, from its own step.
+[[gnu::noinline, gnu::cold]] TurnPass testedPass(const TurnSearch& search, float low, float high,
+                                                 SearchState& state, StepGate::LazySteps& steps) {
+  TurnPass pass{};
+  pass.turns = turnStep(steps, line::kTurnMidpoint,
+                        [&] { return state.turnCount = turnMidpoint(low, high); });
+  pass.windingLength = turnStep(steps, line::kTurnWindingLength, [&] {
+    return state.windingLengthIn = windingLength(pass.turns, search.w, search.n);
+  });
+  pass.inductance = turnStep(steps, line::kTurnInductance, [&] {
+    return state.inductanceUh =
+               wheelerInductance(search.d, pass.turns, pass.windingLength, search.c);
+  });
+  pass.boundsMeet = turnStep(steps, line::kTurnRoundedBounds,
+                             [&] { return wholeTurns(high) == wholeTurns(low); });
+  return pass;
+}
+
 }  // namespace
 
 // Flattened: every operation of the loop is inlined, so that nothing but the
-// arithmetic and its tests is left on the path of an evaluation.
+// arithmetic and its tests is left on the path of an evaluation. A pass is
+// evaluated with its tests put off, then its steps are entered and its
+// figures stored in their order; only a pass that shows a fault is evaluated
+// again step by step with every test, to find which operation faulted first.
 [[gnu::flatten]] void searchTurns(const CoilInputs& inputs, SearchState& state, StepGate& gate) {
   // Every step stores into the state as it goes; the locals only spare the
   // reloads.
   const float target = inputs.targetInductanceUh;
-  const float w = inputs.wireDiameterIn;
-  const float n = state.layerCount;
-  const float d = state.meanDiameterIn;
   gate.enter(line::kTurnBounds);
   float low = state.turnsLow = kTurnsLowStart;
   float high = state.turnsHigh = kTurnsHighStart;
-  const float c = state.windingDepthIn = windingDepth(n, w);
+  const TurnSearch search{inputs.wireDiameterIn, state.layerCount, state.meanDiameterIn,
+                          state.windingDepthIn = windingDepth(state.layerCount,
+                                                              inputs.wireDiameterIn)};
   state.turnLimitHit = false;
+  // A NaN or infinite invariant (never one of the program's) is met by the
+  // tests alone.
+  const bool untested =
+      isFinite(search.w) & isFinite(search.n) & isFinite(search.d) & isFinite(search.c);
   StepGate::LazySteps steps(gate);
   for (;;) {
-    const float turns = turnStep(steps, line::kTurnMidpoint,
-                                 [&] { return state.turnCount = turnMidpoint(low, high); });
-    const float b = turnStep(steps, line::kTurnWindingLength,
-                             [&] { return state.windingLengthIn = windingLength(turns, w, n); });
-    const float inductance = turnStep(steps, line::kTurnInductance, [&] {
-      return state.inductanceUh = wheelerInductance(d, turns, b, c);
-    });
-    if (turnStep(steps, line::kTurnRoundedBounds,
-                 [&] { return wholeTurns(high) == wholeTurns(low); })) {
-      break;
+    steps.watch();
+    TurnPass pass = untestedPass(search, low, high);
+    if (!(untested & pass.faultFree)) [[unlikely]] {
+      pass = testedPass(search, low, high, state, steps);
+    } else {
+      steps.enter(line::kTurnMidpoint);
+      state.turnCount = pass.turns;
+      steps.enter(line::kTurnWindingLength);
+      state.windingLengthIn = pass.windingLength;
+      steps.enter(line::kTurnInductance);
+      state.inductanceUh = pass.inductance;
+      steps.enter(line::kTurnRoundedBounds);
     }
+    const float turns = pass.turns;
+    const float inductance = pass.inductance;
+    if (pass.boundsMeet) break;
     steps.enter(line::kTurnLowLimit);
     if (low >= kTurnLimit) {
       state.turnLimitHit = true;

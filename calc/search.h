@@ -71,7 +71,9 @@ namespace unrounded {
 // Halving is done as a product with 0.5: the exact quotient and the exact
 // product are the same number, so they round alike, and the product's bound
 // spares the tests a quotient needs.
+template <FaultTests kTests = FaultTests::immediate>
 inline auto turnMidpoint(float turnsLow, float turnsHigh) {
+  constexpr Widen<kTests> widen;
   return ((widen(turnsHigh) - widen(turnsLow)) * widen(0.5f)) + widen(turnsLow);
 }
 inline auto nextLayerCount(float layerCount) { return widen(layerCount) + widen(1); }

@@ -54,27 +54,38 @@ class StepGate {
 
   // The entries of the steps of a hot loop, which can end the run only by
   // the break check or by an ArithmeticFault. Made once for the loop, it
-  // holds the event flag's address where the loop keeps it (a register). An
-  // entry stores the line only on the way to the break check; the loop
+  // holds the event flag's address where the loop keeps it (a register).
+  //
+  // The flag is read once per pass of the loop, by `watch`: while it was
+  // clear there, the pass's entries cost nothing, and an event recorded
+  // meanwhile is met at the head of the next pass, some nanoseconds later.
+  // While it was raised, every entry looks at the flag again and hands over
+  // to the break check as `StepGate::enter` does.
+  //
+  // An entry stores the line only on the way to the break check; the loop
   // stores it with `record` when a fault leaves the step. Between the steps
   // the gate's line is then stale, but nothing reads it there.
   class LazySteps {
    public:
     explicit LazySteps(StepGate& gate) : gate_(gate), events_(gate.events_) {}
+    void watch() { pending_ = *events_ != 0; }
     void enter(StepLine step) {
-      if (*events_ != 0) [[unlikely]] gate_.breakCheck(step);
+      if (pending_) [[unlikely]] {
+        if (*events_ != 0) gate_.breakCheck(step);
+      }
     }
     void record(StepLine step) { gate_.line_ = step; }
 
    private:
     StepGate& gate_;
     const volatile std::sig_atomic_t* events_;
+    bool pending_ = true;
   };
 
   StepLine line() const { return line_; }
 
  private:
-  [[gnu::cold, gnu::noinline]] void breakCheck(StepLine step) {
+  [[gnu::noinline]] void breakCheck(StepLine step) {
     line_ = step;
     handler_(context_);
   }

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -215,6 +216,68 @@ TEST_F(SearchTest, OtherEndsGiveTheTurnLimitOrTheirFault) {
     EXPECT_EQ(outcome.fault->kind, *end.faultKind);
     EXPECT_EQ(outcome.fault->operation, end.faultOperation);
     EXPECT_EQ(outcome.faultLine, end.faultLine);
+  }
+}
+
+// Faults inside the turn loop, met with no event pending: each names its
+// operation and step, and the state keeps what the steps before it stored
+// (the stored figures are set beforehand to a mark that shows an untouched
+// field). Among them invariants no run of the program can hold (no layers,
+// a NaN or infinite mean diameter), and a fault in the second pass only.
+TEST_F(SearchTest, TurnLoopFaultsNameTheirStepAndKeepTheEarlierFigures) {
+  constexpr float kMark = -7.0f;
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const struct TurnFault {
+    const char* what;
+    float target, wire, layers, meanDiameter;
+    FaultKind kind;
+    FaultOperation operation;
+    StepLine line;
+    float turnCount, turnsLow, windingLength;  // kMark: not stored
+  } faults[] = {
+      {"no layers", 1, 0.02f, 0, 1, FaultKind::DivisionByZero, FaultOperation::WindingLength,
+       line::kTurnWindingLength, 5000.5f, 1, kMark},
+      {"no layers, no wire", 1, 0, 0, 1, FaultKind::InvalidOperation,
+       FaultOperation::WindingLength, line::kTurnWindingLength, 5000.5f, 1, kMark},
+      {"a winding beyond the single range", 1, 1e35f, 1, 1, FaultKind::Overflow,
+       FaultOperation::WindingLength, line::kTurnWindingLength, 5000.5f, 1, kMark},
+      {"an inductance beyond it", 1, 0.02f, 1, 1e33f, FaultKind::Overflow,
+       FaultOperation::WheelerInductance, line::kTurnInductance, 5000.5f, 1, 100.01f},
+      {"a NaN mean diameter", 1, 0.02f, 1, std::nanf(""), FaultKind::InvalidOperation,
+       FaultOperation::WheelerInductance, line::kTurnInductance, 5000.5f, 1, 100.01f},
+      {"an infinite mean diameter", 1, 0.02f, 1, kInf, FaultKind::InvalidOperation,
+       FaultOperation::WheelerInductance, line::kTurnInductance, 5000.5f, 1, 100.01f},
+      {"beyond the single range in the second pass", 3.4e38f, 0.02f, 1, 1e32f,
+       FaultKind::Overflow, FaultOperation::WheelerInductance, line::kTurnInductance, 7500.25f,
+       5000.5f, 150.005f},
+  };
+  for (const TurnFault& fault : faults) {
+    SCOPED_TRACE(fault.what);
+    const CoilInputs inputs{fault.target, fault.wire, 1};
+    SearchState state;
+    state.layerCount = fault.layers;
+    state.meanDiameterIn = fault.meanDiameter;
+    state.windingLengthIn = kMark;
+    state.inductanceUh = kMark;
+    StepGate gate;
+    try {
+      searchTurns(inputs, state, gate);
+      ADD_FAILURE() << "no fault";
+    } catch (const ArithmeticFault& thrown) {
+      EXPECT_EQ(thrown.kind, fault.kind);
+      EXPECT_EQ(thrown.operation, fault.operation);
+      EXPECT_EQ(gate.line(), fault.line);
+    }
+    EXPECT_TRUE(sameSingle(state.turnCount, fault.turnCount));
+    EXPECT_TRUE(sameSingle(state.turnsLow, fault.turnsLow));
+    if (fault.windingLength == kMark) {
+      EXPECT_TRUE(sameSingle(state.windingLengthIn, kMark));
+    } else {
+      EXPECT_NEAR(state.windingLengthIn, fault.windingLength, 1e-3);
+    }
+    // The inductance of the faulting pass is never stored; a pass before it
+    // left its own.
+    EXPECT_EQ(state.inductanceUh == kMark, fault.turnsLow == 1);
   }
 }
 
