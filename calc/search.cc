@@ -47,8 +47,8 @@ bool isFinite(float x) { return std::fabs(x) < std::numeric_limits<float>::infin
   const std::int32_t wholeHigh = roundToWholeUntested(high);
   const std::int32_t wholeLow = roundToWholeUntested(low);
   pass.boundsMeet = wholeHigh == wholeLow;
-  pass.faultFree = isFinite(pass.turns + pass.windingLength + pass.inductance) &
-                   fitsSixteenBits(wholeHigh) & fitsSixteenBits(wholeLow);
+  pass.faultFree = isFinite(pass.turns + pass.windingLength + pass.inductance) &&
+                   fitsSixteenBits(wholeHigh) && fitsSixteenBits(wholeLow);
   return pass;
 }
 
@@ -107,12 +107,12 @@ template <class Body>
   // A NaN or infinite invariant (never one of the program's) is met by the
   // tests alone.
   const bool untested =
-      isFinite(search.w) & isFinite(search.n) & isFinite(search.d) & isFinite(search.c);
+      isFinite(search.w) && isFinite(search.n) && isFinite(search.d) && isFinite(search.c);
   StepGate::LazySteps steps(gate);
   for (;;) {
     steps.watch();
     TurnPass pass = untestedPass(search, low, high);
-    if (!(untested & pass.faultFree)) [[unlikely]] {
+    if (!(untested && pass.faultFree)) [[unlikely]] {
       pass = testedPass(search, low, high, state, steps);
     } else {
       steps.enter(line::kTurnMidpoint);

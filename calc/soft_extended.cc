@@ -107,9 +107,51 @@ Rounded roundTo(Uint128 m, int exponent, Precision p) {
   return {static_cast<std::uint64_t>(kept), quantumExponent, overflow};
 }
 
+// m / 2^shift rounded to nearest-even, for 1 <= shift <= 64 and a quotient
+// below 2^64; `carried` tells whether rounding up reached 2^64 (the kept
+// bits are then 0).
+struct Kept64 {
+  std::uint64_t bits;
+  bool carried;
+};
+Kept64 shiftRightNearestEven64(Uint128 m, int shift) {
+  auto kept = static_cast<std::uint64_t>(m >> shift);
+  const Uint128 rest = m & ((Uint128{1} << shift) - 1);
+  const Uint128 half = Uint128{1} << (shift - 1);
+  if (rest > half || (rest == half && (kept & 1) != 0)) {
+    ++kept;
+    return {kept, kept == 0};
+  }
+  return {kept, false};
+}
+
+Result roundToExtendedEdge(bool negative, Uint128 m, int exponent);
+
 // The extended result nearest to (-1)^negative * m * 2^exponent.
 Result roundToExtended(bool negative, Uint128 m, int exponent) {
   if (m == 0) return {signedZero(negative), kNoFault};
+  // The common case first: a normal result, the top 64 bits of m rounded by
+  // the rest (exact where m has no more than 64 bits).
+  const int length = bitLength(m);
+  int leadingExponent = exponent + length - 1;
+  if (leadingExponent >= kExtended.minExponent && leadingExponent <= kExtended.maxExponent) {
+    if (length <= 64) {
+      const auto exact = static_cast<std::uint64_t>(m) << (64 - length);
+      return {pack(negative, leadingExponent + kExponentBias, exact), kNoFault};
+    }
+    const Kept64 kept = shiftRightNearestEven64(m, length - 64);
+    if (!kept.carried) {
+      return {pack(negative, leadingExponent + kExponentBias, kept.bits), kNoFault};
+    }
+    if (++leadingExponent > kExtended.maxExponent) return {infinity(negative), kOverflow};
+    return {pack(negative, leadingExponent + kExponentBias, kLeadingBit), kNoFault};
+  }
+  return roundToExtendedEdge(negative, m, exponent);
+}
+
+// roundToExtended for the results beyond the normal range: subnormals,
+// zeros by underflow and overflows.
+[[gnu::noinline]] Result roundToExtendedEdge(bool negative, Uint128 m, int exponent) {
   const Rounded r = roundTo(m, exponent, kExtended);
   if (r.overflow) return {infinity(negative), kOverflow};
   if (r.significand == 0) return {signedZero(negative), kNoFault};
@@ -166,10 +208,12 @@ Float80 fromSingle(float x) {
     return pack(negative, kMaxExponentField, kLeadingBit | (std::uint64_t{fraction} << 40));
   }
   if (field == 0 && fraction == 0) return signedZero(negative);
-  // Value: m * 2^(field - 150) with m of 24 bits, or fraction * 2^-149.
+  // Value: m * 2^(field - 150) with m of 24 bits, or fraction * 2^-149; its
+  // leading bit moves up to bit 63, and every single is a normal extended.
   const std::uint64_t m = field == 0 ? fraction : (fraction | 0x800000u);
   const int exponent = field == 0 ? -149 : field - 150;
-  return roundToExtended(negative, m, exponent).value;  // exact
+  const int shift = std::countl_zero(m);
+  return pack(negative, exponent + 63 - shift + kExponentBias, m << shift);
 }
 
 Result add(Float80 a, Float80 b) { return addUnpacked(unpack(a), unpack(b)); }
@@ -231,6 +275,26 @@ SingleResult toSingle(Float80 x) {
       return {std::bit_cast<float>(sign | 0x7FC00000u), false};
     case Kind::finite:
       break;
+  }
+  // The common case first: a normal extended whose single is normal, its top
+  // 24 bits rounded by the other 40.
+  const int leadingExponent = u.exponent + 63;
+  if ((u.significand & kLeadingBit) != 0 && leadingExponent >= kSingle.minExponent &&
+      leadingExponent <= kSingle.maxExponent) {
+    const Kept64 kept = shiftRightNearestEven64(u.significand, 40);
+    int fieldExponent = leadingExponent;
+    std::uint64_t significand = kept.bits;
+    if (significand == (std::uint64_t{1} << 24)) {
+      significand >>= 1;
+      ++fieldExponent;
+      if (fieldExponent > kSingle.maxExponent) {
+        return {std::bit_cast<float>(sign | 0x7F800000u), true};
+      }
+    }
+    const auto field = static_cast<std::uint32_t>(fieldExponent + 127);
+    return {std::bit_cast<float>(sign | (field << 23) |
+                                 (static_cast<std::uint32_t>(significand) & 0x7FFFFFu)),
+            false};
   }
   const Rounded r = roundTo(u.significand, u.exponent, kSingle);
   if (r.overflow) return {std::bit_cast<float>(sign | 0x7F800000u), true};
