@@ -141,10 +141,17 @@ TerminalSize terminalSize(int fd) {
 
 namespace {
 
-// A vDSO call, cheap enough for every progress dot.
+// A vDSO call, cheap enough for every progress dot. The coarse clock (a few
+// milliseconds' resolution, ample for 16 ms frames) spares the reading of
+// the processor's time stamp counter, where the system has it.
 long long monotonicNanoseconds() {
+#ifdef CLOCK_MONOTONIC_COARSE
+  constexpr clockid_t kClock = CLOCK_MONOTONIC_COARSE;
+#else
+  constexpr clockid_t kClock = CLOCK_MONOTONIC;
+#endif
   timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  ::clock_gettime(kClock, &now);
   return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
