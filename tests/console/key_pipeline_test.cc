@@ -27,12 +27,20 @@ struct Output {
 };
 
 std::string describe(const Output& out) {
+  // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on a string
+  // built from a literal plus a temporary.
   std::string text = "keys";
   for (const Key key : out.keys) {
-    text += " " + std::to_string(int(key.name)) + ":" + std::to_string(int(key.code));
+    text += ' ';
+    text += std::to_string(int(key.name));
+    text += ':';
+    text += std::to_string(int(key.code));
   }
   text += " events";
-  for (const WatchEvent event : out.events) text += " " + std::to_string(int(event));
+  for (const WatchEvent event : out.events) {
+    text += ' ';
+    text += std::to_string(int(event));
+  }
   return text;
 }
 
