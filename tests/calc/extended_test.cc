@@ -131,6 +131,34 @@ TEST_F(ExtendedTest, FaultsAreFoundBeforeTheResultIsUsed) {
             FaultKind::Overflow);
 }
 
+TEST_F(ExtendedTest, DeferredTestsLeaveEveryFaultInTheResult) {
+  constexpr Widen<FaultTests::deferred> deferred;
+  const auto isInfinite = [](float x) { return std::isinf(x); };
+  EXPECT_TRUE(isInfinite(toSingle(deferred(1) / deferred(0))));
+  EXPECT_TRUE(isInfinite(toSingle(deferred(-1) / deferred(-0.0f))));
+  EXPECT_TRUE(std::isnan(toSingle(deferred(0) / deferred(0))));
+  EXPECT_TRUE(isInfinite(toSingle(deferred(1e36f) * deferred(1000))));  // beyond the single range
+  BoundedExtended<kExtendedBoundExponent, FaultTests::deferred> power = deferred(0x1p127f);
+  for (int squaring = 0; squaring < 7; ++squaring) power = power * power;  // 2^16256
+  // Times zero: zero for a finite value, a NaN for an infinity.
+  EXPECT_TRUE(sameSingle(toSingle(power * deferred(0)), 0));
+  EXPECT_TRUE(std::isnan(toSingle((power * power) * deferred(0))));  // beyond the extended range
+  // Where nothing faults, the figures are those of the tested operations.
+  EXPECT_TRUE(sameSingle(toSingle(deferred(1) / deferred(3)), toSingle(widen(1) / widen(3))));
+  EXPECT_TRUE(sameSingle(toSingle((deferred(0.1f) - deferred(3)) * deferred(7)),
+                         toSingle((widen(0.1f) - widen(3)) * widen(7))));
+  // A whole number out of the 16-bit range rounds out of it.
+  const struct {
+    float value;
+    bool fits;
+  } wholes[] = {{32767.4f, true},  {32767.5f, false}, {-32768.5f, true},
+                {-32768.75f, false}, {1e10f, false},   {std::nanf(""), false},
+                {std::numeric_limits<float>::infinity(), false}};
+  for (const auto& whole : wholes) {
+    EXPECT_EQ(fitsSixteenBits(roundToWholeUntested(whole.value)), whole.fits) << whole.value;
+  }
+}
+
 TEST_F(ExtendedTest, ANonFiniteSingleIsCaughtByTheNextTest) {
   // Sums and products of singles go untested; what they carry along is caught
   // where the expression is tested.
