@@ -96,3 +96,5 @@ struct WholeResult {
 WholeResult roundToWhole(Float80 x);
 
 }  // namespace zepra::soft
+
+#include "calc/soft_extended_inline.h"  // IWYU pragma: export
