@@ -48,24 +48,25 @@ skip_when_emulated() {
   fi
 }
 
-# long_search_wire: the wire diameter (mm) of a search that lasts some
-# seconds in this build, with the answers 0 mH and 20 mm. Builds differ
-# some fifty times in the search's speed (the sanitizers, the software
-# extended format), so redirected runs of growing searches pick it: the
-# first that takes two seconds or more. Only the input is chosen by time;
-# nothing is checked against a time.
+# long_search_wire: the wire diameter (mm) of a search that lasts about
+# five seconds in this build, with the answers 0 mH and 20 mm, or the
+# longest search there is (16777216 layer counts) where that is shorter.
+# Builds differ some fifty times in the search's speed (the sanitizers, the
+# software extended format), and a loaded machine slows them all: a
+# redirected run of 0.2 s or more is timed, and the search's length grows in
+# proportion to the wire. Only the input is chosen by time; nothing is
+# checked against a time.
 long_search_wire() {
-  local wire start end
-  for wire in 2.54e6 2.54e7; do
+  local wire=2540000 start end ms
+  while :; do
     start=$(date +%s%N)
     printf '0\r\n%s\r\n20\r\n' "$wire" | "$ZEPRA" > /dev/null 2>&1
     end=$(date +%s%N)
-    if [ $(((end - start) / 1000000)) -ge 2000 ]; then
-      echo "$wire"
-      return
-    fi
+    ms=$(((end - start) / 1000000))
+    [ "$ms" -lt 200 ] && [ "$wire" -lt 2540000000 ] || break
+    wire=$((wire * 10))
   done
-  echo 2.54e8
+  echo $((wire * 5000 / (ms > 0 ? ms : 1)))
 }
 
 # screen_has TEXT: whether the pane shows TEXT, also where it wraps from one

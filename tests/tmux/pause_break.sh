@@ -58,7 +58,13 @@ start_long_search
 pause_and_check "search"
 tm send-keys -t zepra C-c
 expect_running_without_break "search"
-pane_screen | diff -q - "$WORK/paused" > /dev/null && fail "search: still paused after Ctrl+C"
+# The dots go on: the pane changes (within seconds on a loaded machine).
+i=0
+while pane_screen | diff -q - "$WORK/paused" > /dev/null; do
+  i=$((i + 1))
+  [ "$i" -le 250 ] || fail "search: still paused after Ctrl+C"
+  sleep 0.02
+done
 pane_wait_text "Actual inductance" 60
 pane_wait_end
 [ "$PANE_RC" = 0 ] || fail "search: exit code $PANE_RC"
