@@ -197,6 +197,16 @@ run_all() {
       name=$(basename "$input" .in)
       timeout "$limit" $runner "$program" <"$input" >"$work/$tag/$name.$edition" 2>/dev/null
       code=$?
+      # The program prints its banner before anything can fail, and ends
+      # with exit code 0; no output and another code is the emulator's or
+      # Wine's failure to start it (seen once in thousands of Wine runs on
+      # a loaded machine), and that run is made again, once.
+      if [ -n "$runner" ] && [ "$code" -ne 0 ] && [ "$code" -ne 124 ] &&
+        [ ! -s "$work/$tag/$name.$edition" ]; then
+        echo "note: $program did not start under $runner on $name (exit code $code); run again"
+        timeout "$limit" $runner "$program" <"$input" >"$work/$tag/$name.$edition" 2>/dev/null
+        code=$?
+      fi
       echo "$code" >"$work/$tag/$name.$edition.rc"
       if [ "$code" -eq 124 ]; then
         echo "FAIL $program ran over $limit s on $(sed -n l "$input" | tr '\n' ' ')"
