@@ -195,7 +195,8 @@ run_all() {
     runner=$(runner_for "$program") || return 1
     for input in "$work"/case_*.in; do
       name=$(basename "$input" .in)
-      timeout "$limit" $runner "$program" <"$input" >"$work/$tag/$name.$edition" 2>/dev/null
+      timeout "$limit" $runner "$program" <"$input" >"$work/$tag/$name.$edition" \
+        2>"$work/$tag/$name.$edition.err"
       code=$?
       # The program prints its banner before anything can fail, and ends
       # with exit code 0; no output and another code is the emulator's or
@@ -203,7 +204,8 @@ run_all() {
       # a loaded machine), and that run is made again, once.
       if [ -n "$runner" ] && [ "$code" -ne 0 ] && [ "$code" -ne 124 ] &&
         [ ! -s "$work/$tag/$name.$edition" ]; then
-        echo "note: $program did not start under $runner on $name (exit code $code); run again"
+        echo "note: $program did not start under $runner on $name (exit code $code:" \
+          "$(head -c 200 "$work/$tag/$name.$edition.err" | tr '\n' ' ')); run again"
         timeout "$limit" $runner "$program" <"$input" >"$work/$tag/$name.$edition" 2>/dev/null
         code=$?
       fi
