@@ -30,7 +30,7 @@ python3 bench/process_times.py terminal "$build/app/zepra" 1.5E11 2.54E7 1
 echo "== writes and bytes on a terminal"
 bash tests/tmux/terminal_writes.sh "$build/app" | grep 'write() calls'
 bash tests/tmux/editor_typing_bytes.sh "$build/app" |
-  awk '/^bytes sent for/ { n = $4; total = $NF; sub(/:$/, "", $0); what = $0
+  awk '/^bytes sent for/ { n = $4; total = $NF; what = $0
          sub(/^bytes sent for [0-9]+ /, "", what); sub(/: [0-9]+$/, "", what)
          printf "bytes per key, %s: %.1f (%d for %d)\n", what, total / n, total, n }'
 

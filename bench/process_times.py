@@ -45,8 +45,10 @@ def terminal_seconds(program, answers):
             break
         if not block:
             break
+        if not prompts:
+            continue  # the search's output is only read
         shown.extend(block)
-        if prompts and prompts[0] in shown:
+        if prompts[0] in shown:
             prompts.pop(0)
             os.write(master, answers.pop(0).encode() + b"\r")
             shown.clear()

@@ -195,7 +195,10 @@ inline Float80 fromSingle(float x) {
   return pack(negative, exponent + 63 - shift + kExponentBias, m << shift);
 }
 
-inline Result add(Float80 a, Float80 b) { return detail::addUnpacked(detail::unpack(a), detail::unpack(b)); }
+inline Result add(Float80 a, Float80 b) {
+  using namespace detail;
+  return addUnpacked(unpack(a), unpack(b));
+}
 
 inline Result sub(Float80 a, Float80 b) {
   using namespace detail;

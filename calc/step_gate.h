@@ -85,6 +85,9 @@ class StepGate {
   StepLine line() const { return line_; }
 
  private:
+  // Out of line but not marked cold: with several entries in a row, each
+  // calling a cold function, GCC lays out the whole path between them as
+  // cold code, the turn loop's fault-free pass included.
   [[gnu::noinline]] void breakCheck(StepLine step) {
     line_ = step;
     handler_(context_);
