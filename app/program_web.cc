@@ -59,7 +59,8 @@ int runOnPage(const EditionTexts& texts) {
   StepGate gate = watch.gate();
   PageKeys keys(page, watch, flag);
   LineEditor editor(writer, keys, watch, true);
-  Console console{writer, editor, keys, gate, false, false};
+  PageAnswers answers(editor);
+  Console console{writer, answers, keys, gate, false, false};
   const int code = runDialogue(texts, console);
   writer.placeCursorForNextOutput();
   display.flush();

@@ -30,6 +30,9 @@ EM_JS(void, page_flush, (), { Module.zepraPage.flush(); });
 EM_JS(void, page_print, (const char* bytes, int count), {
   Module.zepraPage.print(HEAPU8.slice(bytes, bytes + count));
 });
+EM_JS(void, page_answer, (const char* bytes, int count), {
+  Module.zepraPage.answer(HEAPU8.slice(bytes, bytes + count));
+});
 // The oldest key press the page holds: its code and key as UTF-8 and the
 // modifiers (1 Ctrl, 2 Shift, 4 Alt), or -1 when there is none.
 EM_JS(int, page_take_key, (char* code, int codeSize, char* key, int keySize), {
@@ -119,6 +122,12 @@ void PageDisplay::plainLineFeed() {
 }
 
 void PageDisplay::flush() { page_flush(); }
+
+std::string PageAnswers::readAnswerLine() {
+  std::string line = editor_.readAnswerLine();
+  page_answer(line.data(), size(std::string_view(line)));
+  return line;
+}
 
 void PagePrinter::write(std::string_view bytes) { page_print(bytes.data(), size(bytes)); }
 

@@ -10,6 +10,7 @@
 #include <deque>
 #include <string_view>
 
+#include "console/answer_reader.h"
 #include "console/code_page.h"
 #include "console/display.h"
 #include "console/byte_stream.h"
@@ -48,6 +49,17 @@ class PageDisplay final : public Display {
 
   int row_ = 1;
   int column_ = 1;
+};
+
+// The answers as the line editor returns them, each also handed to the page
+// (its bytes in the edition's code page), which offers the link of the run.
+class PageAnswers final : public AnswerReader {
+ public:
+  explicit PageAnswers(AnswerReader& editor) : editor_(editor) {}
+  std::string readAnswerLine() override;
+
+ private:
+  AnswerReader& editor_;
 };
 
 // The printer: what is echoed goes to the page's printer panel.
