@@ -1,13 +1,18 @@
 // The page in headless Chromium, served from 127.0.0.1 by a server of the
 // test's own: the typical session, one with corrections, the Russian banner
-// and a long search broken with Ctrl+C. Screen text and cursor are read
-// from the page (window.zepraScreen) and compared with the native
-// program's screens; a screenshot of each end screen goes to the web folder's
-// parent (the build folder).
+// and a long search broken with Ctrl+C; the typical session on a phone
+// through the input element and the touch keys, pasted with Ctrl+V and
+// Shift+Insert, and run from the link of a run; the load failures, the Copy
+// button, the spoken log, the printer panel, the keys left to the browser
+// and the screen fitting the window. Screen text and cursor are read from
+// the page (window.zepraScreen) and compared with the native program's
+// screens; a screenshot of each goes to the web folder's parent (the build
+// folder).
 // Usage: node page_test.mjs WEB_FOLDER EXPECTED_FOLDER
 import { createServer } from 'node:http';
 import { readFileSync, existsSync, statSync } from 'node:fs';
-import { join, extname, dirname, delimiter } from 'node:path';
+import { join, extname, dirname, delimiter, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 
 const [web, expectedDir] = process.argv.slice(2);
@@ -51,12 +56,21 @@ function check(ok, what, detail = '') {
 const trimmed = (text) => text.split('\n').map((r) => r.replace(/ +$/, '')).join('\n').replace(/\n+$/, '');
 const expected = (name) => trimmed(readFileSync(join(expectedDir, name), 'utf8'));
 
-async function start(edition) {
-  const page = await browser.newPage({ viewport: { width: 900, height: 700 } });
+async function open(address, options = {}) {
+  const context = await browser.newContext(Object.assign({ viewport: { width: 900, height: 700 } },
+                                                         options));
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: base });
+  const page = await context.newPage();
   page.on('pageerror', (error) => check(false, `no page error (${error.message})`));
-  await page.goto(`${base}?edition=${edition}`);
+  page.on('close', () => context.close());
+  await page.goto(address);
+  return page;
+}
+const prompted = (page) => page.waitForFunction(() => window.zepraScreen.text().includes('?'));
+async function start(edition, options = {}) {
+  const page = await open(`${base}?edition=${edition}`, options);
   await page.click('#run');
-  await page.waitForFunction(() => window.zepraScreen.text().includes('?'));
+  await prompted(page);
   return page;
 }
 const screenOf = (page) => page.evaluate(() => window.zepraScreen.text());
@@ -67,8 +81,19 @@ async function ended(page, timeout = 20000) {
 }
 
 try {
-  // The typical session.
-  let page = await start('zepra');
+  // The typical session; only the English edition's files are fetched, and
+  // only when it is run.
+  let page = await open(`${base}?edition=zepra`);
+  const fetched = [];
+  page.on('request', (request) => fetched.push(new URL(request.url()).pathname));
+  await page.waitForTimeout(200);
+  check(!fetched.some((path) => path.startsWith('/zepra.') || path.startsWith('/zepra-ru.')),
+        'nothing of a module is fetched before Run', fetched.join(' '));
+  await page.click('#run');
+  await prompted(page);
+  check(fetched.includes('/zepra.js') && fetched.includes('/zepra.wasm') &&
+        !fetched.some((path) => path.startsWith('/zepra-ru')),
+        'Run fetches the English edition\'s files only', fetched.join(' '));
   await typeLine(page, '1');
   await typeLine(page, '0.5');
   await typeLine(page, '20');
@@ -80,7 +105,212 @@ try {
         JSON.stringify(cursor));
   check(await page.evaluate(() => window.zepraScreen.exitCode()) === 0, 'typical session: exit code 0');
   await page.screenshot({ path: join(shots, 'page-typical.png') });
+  const link = await page.textContent('#run-link');
+  check(link === `${base}?edition=zepra&answers=1,0.5,20`, 'typical session: the link of the run', link);
+
+  // The Copy button copies the screen's rows, trimmed.
+  await page.click('#copy');
+  const copied = await page.evaluate(() => navigator.clipboard.readText());
+  check(copied === expected('typical'), 'Copy: the screen\'s text, rows trimmed', copied);
+  await page.screenshot({ path: join(shots, 'page-copy.png') });
+
+  // The spoken log holds every row shown, as text, blank rows left out.
+  const spoken = await page.evaluate(() => Array.from(document.querySelectorAll('#log div'),
+                                                      (row) => row.textContent).join('\n'));
+  const rows = expected('typical').split('\n').map((row) => row.trim()).filter((row) => row);
+  check(spoken === rows.join('\n'), 'the spoken log: each row of the typical session', spoken);
+  check(await page.getAttribute('#log', 'role') === 'log' &&
+        await page.getAttribute('#screen', 'role') === 'region' &&
+        (await page.getAttribute('#screen', 'aria-label')).includes('80 columns'),
+        'the log and the screen have their roles and labels');
+  // Printed: the screen's text, black on white, without the controls.
+  await page.emulateMedia({ media: 'print' });
+  const printLook = await page.evaluate(() => ({
+    controls: getComputedStyle(document.getElementById('controls')).display,
+    color: getComputedStyle(document.getElementById('screen')).color,
+    background: getComputedStyle(document.getElementById('screen')).backgroundColor,
+    width: document.getElementById('screen').getBoundingClientRect().width,
+  }));
+  check(printLook.controls === 'none' && printLook.color === 'rgb(0, 0, 0)' &&
+        printLook.background === 'rgb(255, 255, 255)' && printLook.width < 700,
+        'print: the screen\'s text, black on white, on the page', JSON.stringify(printLook));
+  await page.screenshot({ path: join(shots, 'page-print.png') });
+  await page.emulateMedia({ media: 'screen' });
+  await page.addStyleTag({ content: '#log { position: static; width: auto; height: auto; clip: auto; clip-path: none; white-space: pre; border: 1px solid; }' });
+  await page.locator('#log').screenshot({ path: join(shots, 'page-live-region.png') });
   await page.close();
+
+  // A phone: the typical session typed through the input element, as the
+  // phone's keyboard sends it (text as input events, Backspace as a
+  // deleteContentBackward, Enter as a key and as a line break), with
+  // corrections made by the touch keys Home and Ins.
+  const phone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true,
+                  deviceScaleFactor: 2 };
+  page = await open(`${base}?edition=zepra`, phone);
+  await page.tap('#run');
+  await prompted(page);
+  check(await page.evaluate(() => document.activeElement.id) === 'input',
+        'phone: Run gives the input the focus');
+  await page.evaluate(() => document.activeElement.blur());
+  await page.tap('#screen');
+  check(await page.evaluate(() => document.activeElement.id) === 'input',
+        'phone: a tap on the screen gives the input the focus');
+  check(await page.isVisible('#touch-keys'), 'phone: the touch keys are shown');
+  await page.keyboard.insertText('19');
+  await page.evaluate(() => document.getElementById('input').dispatchEvent(
+    new InputEvent('beforeinput', { inputType: 'deleteContentBackward', cancelable: true, bubbles: true })));
+  await page.keyboard.press('Enter');
+  await page.keyboard.insertText('5');
+  await page.tap('#touch-keys [data-key="Home"]');
+  await page.tap('#touch-keys [data-key="Insert"]');
+  await page.waitForFunction(() => window.zepraScreen.cursor().shape === 2);
+  await page.keyboard.insertText('0.');
+  await page.evaluate(() => document.getElementById('input').dispatchEvent(
+    new InputEvent('beforeinput', { inputType: 'insertLineBreak', cancelable: true, bubbles: true })));
+  await page.keyboard.insertText('20');
+  await page.keyboard.press('Enter');
+  await ended(page);
+  screen = trimmed(await screenOf(page));
+  check(screen === expected('typical'), 'phone: the typical screen', screen);
+  check(await page.evaluate(() => document.getElementById('input').value) === '',
+        'phone: the input keeps nothing of what was typed');
+  await page.screenshot({ path: join(shots, 'page-phone.png') });
+  await page.close();
+
+  // Ctrl+V and Shift+Insert paste the clipboard as typed text; the other
+  // Ctrl keys stay the program's (Ctrl+A types code 1, Esc takes it back).
+  page = await start('zepra');
+  await page.keyboard.press('Control+A');
+  await page.waitForFunction(() => window.zepraScreen.text().includes('? \u263a'));
+  await page.keyboard.press('Escape');
+  await page.evaluate(() => navigator.clipboard.writeText('1\r\n0.5\n'));
+  await page.keyboard.press('Control+V');
+  await page.waitForFunction(() => window.zepraScreen.text().includes('mm? 0.5'));
+  await page.evaluate(() => navigator.clipboard.writeText('20'));
+  await page.keyboard.press('Shift+Insert');
+  await page.keyboard.press('Enter');
+  await ended(page);
+  screen = trimmed(await screenOf(page));
+  check(screen === expected('typical'), 'paste: Ctrl+V and Shift+Insert type the answers', screen);
+  await page.screenshot({ path: join(shots, 'page-paste.png') });
+  await page.close();
+
+  // The link of a run starts it at once with its answers pasted; an answer
+  // holding a comma is refused and asked again, and the link offered after
+  // the run is the one opened.
+  const address = `${base}?edition=zepra&answers=1%2C5%20x,1,0.5,20`;
+  page = await open(address);
+  await ended(page);
+  screen = trimmed(await screenOf(page));
+  const refused = screen.split('\n').slice(4, 7).join('\n');
+  check(refused === 'Inductance in millihenries (mH)? 1,5 x\n\nRedo from start',
+        'link: the first answer as typed, refused', screen);
+  const report = (text) => text.split('\n').slice(-10).join('\n');
+  check(report(screen) === report(expected('typical')), 'link: the typical report', screen);
+  check(await page.textContent('#run-link') === address, 'link: the run offers its own link');
+  await page.screenshot({ path: join(shots, 'page-link.png') });
+  await page.close();
+
+  // Loading: the progress while the module arrives; a plain message when
+  // it cannot load, also for a page opened as a file.
+  page = await open(`${base}?edition=zepra`);
+  await page.route('**/zepra.wasm', async (route) => {
+    await new Promise((later) => setTimeout(later, 700));
+    await route.continue();
+  });
+  await page.click('#run');
+  await page.waitForTimeout(300);
+  check(await page.isVisible('#loading') && await page.isDisabled('#run'), 'loading: its progress is shown');
+  await prompted(page);
+  check(!await page.isVisible('#loading'), 'loading: the progress goes when the program runs');
+  await page.close();
+  page = await open(`${base}?edition=zepra`);
+  await page.route('**/zepra.wasm', (route) => route.fulfill({ status: 404, body: '' }));
+  await page.click('#run');
+  await page.waitForSelector('#failure', { state: 'visible' });
+  let failure = await page.textContent('#failure');
+  check(failure.includes('could not be loaded') && failure.includes('zepra.wasm: 404') &&
+        await page.isEnabled('#run'), 'load failure: the message, and Run to try again', failure);
+  await page.screenshot({ path: join(shots, 'page-load-failure.png') });
+  await page.close();
+  page = await open(pathToFileURL(join(resolve(web), 'index.html')).href);
+  await page.waitForSelector('#failure', { state: 'visible' });
+  failure = await page.textContent('#failure');
+  check(failure.includes('opened as a file') && failure.includes('python3 -m http.server') &&
+        failure.includes('http://localhost:8000/'), 'opened as a file: how to serve the folder', failure);
+  await page.screenshot({ path: join(shots, 'page-file-failure.png') });
+  await page.close();
+
+  // The keys: Tab stays the editor's; F6 leaves the screen (the cursor goes,
+  // the hint shows); F12 and the zoom keys Ctrl+= and Ctrl+0 are left to the
+  // browser, Ctrl+- is the program's bell.
+  page = await start('zepra');
+  await page.evaluate(() => {
+    window.leftToBrowser = [];
+    window.addEventListener('keydown', (event) => {
+      if (!event.defaultPrevented && event.key !== 'Control') {
+        window.leftToBrowser.push(event.code === 'Minus' ? 'Ctrl+-' : event.key);
+      }
+    });
+  });
+  await page.keyboard.press('Tab');
+  cursor = await cursorOf(page);
+  check(cursor.column === 42 && await page.evaluate(() => document.activeElement.id) === 'input',
+        'Tab: eight blanks in the answer, the focus stays', JSON.stringify(cursor));
+  for (const key of ['F12', 'Control+Equal', 'Control+0', 'Control+Minus']) await page.keyboard.press(key);
+  const left = await page.evaluate(() => window.leftToBrowser.join(' '));
+  check(left === 'F12 = 0', 'F12, Ctrl+= and Ctrl+0 go to the browser, Ctrl+- to the program', left);
+  await page.keyboard.press('F6');
+  check(await page.evaluate(() => document.activeElement.id) !== 'input' &&
+        !await page.isVisible('#cursor') && await page.isVisible('#hint'),
+        'F6: the focus leaves the screen, the cursor hides, the hint shows');
+  check((await page.textContent('#help')).includes('F6: leave the screen'), 'the key help names F6');
+  await page.waitForTimeout(200);  // the bell's flash is over
+  await page.screenshot({ path: join(shots, 'page-unfocused.png') });
+  await page.click('#screen');
+  check(await page.isVisible('#cursor') && !await page.isVisible('#hint'),
+        'a click on the screen takes the keys again');
+  await page.close();
+
+  // The printer panel: its link is off until something is printed, and
+  // a new run clears it.
+  page = await start('zepra');
+  check(await page.getAttribute('#printer-download', 'href') === null, 'printer: no link before printing');
+  await page.keyboard.press('Control+P');
+  await typeLine(page, '1');
+  await typeLine(page, '0.5');
+  await typeLine(page, '20');
+  await ended(page);
+  const printedText = await page.evaluate(() => window.zepraScreen.printed());
+  check(printedText.includes('Diameter of wire in mm? 0.5') &&
+        (await page.getAttribute('#printer-download', 'href') || '').startsWith('blob:'),
+        'printer: what was printed, and its link', printedText);
+  await page.click('#run');
+  await prompted(page);
+  check(await page.evaluate(() => window.zepraScreen.printed()) === '' &&
+        await page.getAttribute('#printer-download', 'href') === null, 'printer: a new run clears it');
+  await page.close();
+
+  // The screen fits the window from a phone to a wide monitor: no sideways
+  // scroll, the whole screen within the window's width, cells of the PC's
+  // proportions (0.6 by 1.25 of the font).
+  for (const [width, height] of [[390, 844], [1366, 768], [1920, 1080]]) {
+    page = await open(`${base}?edition=zepra&answers=1,0.5,20`, { viewport: { width, height } });
+    await ended(page);
+    const box = await page.evaluate(() => {
+      const rect = document.getElementById('screen').getBoundingClientRect();
+      const rows = document.getElementById('rows').getBoundingClientRect();
+      return { left: rect.left, right: rect.right, height: rect.height,
+               scroll: document.documentElement.scrollWidth, client: document.documentElement.clientWidth,
+               cell: (rows.height / 25) / (rows.width / 80) };
+    });
+    check(box.scroll <= box.client && box.left >= 0 && box.right <= width &&
+          box.height <= height && Math.abs(box.cell - 1.25 / 0.6) < 0.15 &&
+          (box.right - box.left >= 0.9 * width || box.height >= 0.9 * height),
+          `the screen fits ${width}x${height}`, JSON.stringify(box));
+    await page.screenshot({ path: join(shots, `page-fit-${width}.png`), fullPage: true });
+    await page.close();
+  }
 
   // Corrections: a stray digit taken back with Backspace; at the second
   // prompt Home and Insert put "0." in front of the 5 (insert mode shows the
@@ -114,6 +344,9 @@ try {
   await ended(page);
   screen = trimmed(await screenOf(page));
   check(screen === expected('russian'), 'Russian typical session: the native screen', screen);
+  check(await page.textContent('#run') === 'Запустить снова' &&
+        (await page.textContent('#status')).includes('«Запустить снова»') &&
+        await page.getAttribute('html', 'lang') === 'ru', 'Russian: the page\'s controls in Russian');
   await page.screenshot({ path: join(shots, 'page-russian.png') });
   await page.close();
 
