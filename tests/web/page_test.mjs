@@ -293,9 +293,12 @@ try {
 
   // The screen fits the window from a phone to a wide monitor: no sideways
   // scroll, the whole screen within the window's width, cells of the PC's
-  // proportions (0.6 by 1.25 of the font).
-  for (const [width, height] of [[390, 844], [1366, 768], [1920, 1080]]) {
-    page = await open(`${base}?edition=zepra&answers=1,0.5,20`, { viewport: { width, height } });
+  // proportions (0.6 by 1.25 of the font). At 1366 px the system's scheme is
+  // dark: so is the page's chrome, while the screen stays grey on black.
+  for (const [width, height, colorScheme] of [[390, 844, 'light'], [1366, 768, 'dark'],
+                                              [1920, 1080, 'light']]) {
+    page = await open(`${base}?edition=zepra&answers=1,0.5,20`,
+                      { viewport: { width, height }, colorScheme });
     await ended(page);
     const box = await page.evaluate(() => {
       const rect = document.getElementById('screen').getBoundingClientRect();
@@ -308,6 +311,12 @@ try {
           box.height <= height && Math.abs(box.cell - 1.25 / 0.6) < 0.15 &&
           (box.right - box.left >= 0.9 * width || box.height >= 0.9 * height),
           `the screen fits ${width}x${height}`, JSON.stringify(box));
+    const colours = await page.evaluate(() => [document.body, document.getElementById('screen')]
+      .map((e) => `${getComputedStyle(e).color} on ${getComputedStyle(e).backgroundColor}`).join(', '));
+    const chrome = colorScheme === 'dark' ? 'rgb(228, 228, 228) on rgb(30, 30, 30)'
+                                          : 'rgb(27, 27, 27) on rgb(244, 244, 241)';
+    check(colours === `${chrome}, rgb(170, 170, 170) on rgb(0, 0, 0)`,
+          `${colorScheme} chrome, the screen grey on black`, colours);
     await page.screenshot({ path: join(shots, `page-fit-${width}.png`), fullPage: true });
     await page.close();
   }
