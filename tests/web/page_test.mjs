@@ -141,9 +141,9 @@ try {
   await page.close();
 
   // A phone: the typical session typed through the input element, as the
-  // phone's keyboard sends it (text as input events, Backspace as a
-  // deleteContentBackward, Enter as a key and as a line break), with
-  // corrections made by the touch keys Home and Ins.
+  // phone's keyboard sends it (text as input events or compositions,
+  // Backspace as a deleteContentBackward, Enter as a key and as a line
+  // break), with corrections made by the touch keys Home and Ins.
   const phone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true,
                   deviceScaleFactor: 2 };
   page = await open(`${base}?edition=zepra`, phone);
@@ -167,7 +167,12 @@ try {
   await page.keyboard.insertText('0.');
   await page.evaluate(() => document.getElementById('input').dispatchEvent(
     new InputEvent('beforeinput', { inputType: 'insertLineBreak', cancelable: true, bubbles: true })));
-  await page.keyboard.insertText('20');
+  // The last answer composed, as a phone's keyboard composes a word: typed
+  // once, when the composition ends.
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.imeSetComposition', { text: '2', selectionStart: 1, selectionEnd: 1 });
+  await cdp.send('Input.imeSetComposition', { text: '20', selectionStart: 2, selectionEnd: 2 });
+  await cdp.send('Input.insertText', { text: '20' });
   await page.keyboard.press('Enter');
   await ended(page);
   screen = trimmed(await screenOf(page));
