@@ -153,7 +153,8 @@
     return cells.map((row, r) => trimRow(rowText(r))).join('\n').replace(/\n+$/, '');
   }
 
-  function said() { return words[editions[editionBox.value].lang]; }
+  // The page's words in the chosen edition's language.
+  function wordsNow() { return words[editions[editionBox.value].lang]; }
 
   // --- Fitting the screen to the window --------------------------------
 
@@ -177,6 +178,8 @@
     const width = document.documentElement.clientWidth -
                   parseFloat(getComputedStyle(document.body).paddingLeft) * 2;
     const byWidth = (width - chrome - 1) / cellsPerFontPixel;
+    // The whole screen within the window's height too, but never smaller
+    // than 12 px for it (a phone held sideways scrolls instead).
     const byHeight = (window.innerHeight - chrome - 4) / (kRows * kLineHeight);
     const size = Math.max(4, Math.floor(Math.min(byWidth, Math.max(byHeight, 12)) * 100) / 100);
     screen.style.fontSize = `${size}px`;
@@ -443,7 +446,7 @@
       got += value.length;
       const total = length >= got ? length : 0;
       if (total) { progressBar.max = total; progressBar.value = got; } else progressBar.removeAttribute('value');
-      $('loading-text').textContent = said().loaded(got, total);
+      $('loading-text').textContent = wordsNow().loaded(got, total);
     }
     const bytes = new Uint8Array(got);
     let at = 0;
@@ -466,7 +469,7 @@
   }
 
   function showFailure(detail) {
-    const w = said();
+    const w = wordsNow();
     failureBox.textContent = '';
     if (location.protocol === 'file:') {
       const folder = decodeURIComponent(location.pathname.replace(/\/[^/]*$/, '')) || '.';
@@ -538,7 +541,7 @@
   // --- The page's controls ---------------------------------------------
 
   function showState() {
-    const w = said();
+    const w = wordsNow();
     runButton.textContent = runs ? w.runAgain : w.run;
     runButton.disabled = running || loading;
     loadingBox.hidden = !loading;
@@ -550,7 +553,7 @@
   }
 
   function showPrinted() {
-    printerBox.textContent = printed || said().nothingPrinted;
+    printerBox.textContent = printed || wordsNow().nothingPrinted;
     if (printerLink.href) URL.revokeObjectURL(printerLink.href);
     if (printed) {
       printerLink.href = URL.createObjectURL(new Blob([printed], { type: 'text/plain' }));
@@ -576,7 +579,7 @@
   }
 
   function showWords() {
-    const w = said();
+    const w = wordsNow();
     document.documentElement.lang = editions[editionBox.value].lang;
     document.title = w.title;
     $('title').textContent = w.title;
@@ -609,8 +612,8 @@
       document.execCommand('copy');
       box.remove();
     }
-    copyButton.textContent = said().copied;
-    setTimeout(() => { copyButton.textContent = said().copy; }, 1500);
+    copyButton.textContent = wordsNow().copied;
+    setTimeout(() => { copyButton.textContent = wordsNow().copy; }, 1500);
   }
 
   runButton.addEventListener('click', () => run());
