@@ -126,6 +126,7 @@
   // away included; every row above `spokenThrough` has been spoken.
   let scrolledAway = 0;
   let spokenThrough = 0;
+  let promptSpokenAt = 0;
 
   const rowDivs = [];
   for (let r = 0; r < kRows; ++r) {
@@ -231,10 +232,15 @@
     }
   }
 
-  // The row where the program waits for a key, up to the cursor: a prompt.
+  // The row where the program first waits for a key, up to the cursor: a
+  // prompt, spoken once (not again with each key typed on its row).
   function speakPrompt() {
+    const row = scrolledAway + cursor.row;
+    if (row === promptSpokenAt) return;
     const text = trimRow(rowText(cursor.row - 1).slice(0, cursor.column - 1)).trim();
-    if (text && promptBox.textContent !== text) promptBox.textContent = text;
+    if (!text) return;
+    promptBox.textContent = text;
+    promptSpokenAt = row;
   }
 
   // --- The keys --------------------------------------------------------
@@ -519,6 +525,7 @@
     promptBox.textContent = '';
     scrolledAway = 0;
     spokenThrough = 0;
+    promptSpokenAt = 0;
     linkLine.hidden = true;
     running = true;
     ++runs;

@@ -330,7 +330,12 @@ try {
   // prompt Home and Insert put "0." in front of the 5 (insert mode shows the
   // half-block cursor). The end screen is the typical one.
   page = await start('zepra');
+  const prompt = 'Inductance in millihenries (mH)?';
+  check(await page.textContent('#prompt-now') === prompt, 'the prompt is spoken');
   await page.keyboard.type('19');
+  await page.waitForFunction(() => window.zepraScreen.text().includes('? 19'));
+  await page.waitForTimeout(100);
+  check(await page.textContent('#prompt-now') === prompt, 'the prompt is not spoken again with each key');
   await page.keyboard.press('Backspace');
   await page.keyboard.press('Enter');
   await page.keyboard.type('5');
