@@ -297,8 +297,8 @@
 
   input.addEventListener('keydown', (event) => {
     if (event.isComposing || event.keyCode === 229 || event.key === 'Unidentified' ||
-        event.key === 'Process') {
-      return;  // the phone's keyboard or an input method: its text comes as input
+        event.key === 'Process' || event.key === 'Dead') {
+      return;  // the phone's keyboard, an input method or a dead key: its text comes as input
     }
     if (['Shift', 'Control', 'Alt', 'Meta', 'CapsLock', 'AltGraph'].includes(event.key)) return;
     if (event.key === 'F6' && !event.ctrlKey && !event.altKey && !event.metaKey) {
