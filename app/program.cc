@@ -30,7 +30,7 @@ int runOnce(const EditionTexts& texts) {
   const bool outputRedirected = ::isatty(STDOUT_FILENO) == 0;
 
   const CodePage page = texts.edition == Edition::Russian ? CodePage::cp866 : CodePage::cp437;
-  std::unique_ptr<Terminal> terminal = openTerminal(page);
+  std::unique_ptr<Terminal> terminal = openTerminal(page, windowChangeCount());
   if (terminal && outputRedirected) terminal->keepRowsBelowAtEnd();
   NoDisplay noDisplay;
   Display& display = terminal ? static_cast<Display&>(*terminal) : noDisplay;

@@ -190,7 +190,7 @@ bool SignalWatch::takeInput() { return takeChange(gSignals.inputs, gSignals.inpu
 
 void SignalWatch::watchInput(int fd) { gSignals.inputFd = fd; }
 
-unsigned windowChanges() { return static_cast<unsigned>(gSignals.resizes); }
+const volatile std::sig_atomic_t& windowChangeCount() { return gSignals.resizes; }
 
 void holdBreaksToExit() {
   sigset_t set;

@@ -62,10 +62,10 @@ class SignalWatch {
   void watchInput(int fd);
 };
 
-// The number of SIGWINCHs so far (counted while a SignalWatch is
-// installed), for a display that must notice a resize before it relies on
-// the terminal's scroll region. A read of one counter, no system call.
-unsigned windowChanges();
+// The count of SIGWINCHs so far (counted while a SignalWatch is installed),
+// for a display that must notice a resize before it relies on the
+// terminal's scroll region: a read of it is no system call.
+const volatile std::sig_atomic_t& windowChangeCount();
 
 // For the end of the run: blocks SIGINT for the rest of the process, so
 // that a break that comes while everything is put back (the handlers

@@ -12,7 +12,6 @@
 #include <clocale>
 #include <cstdlib>
 
-#include "os/posix/signals.h"
 #include "os/posix/terminal_restore.h"
 
 namespace zepra {
@@ -163,11 +162,13 @@ VtScreen screenFor(int fd, const TerminalSetup& setup) {
 
 }  // namespace
 
-Terminal::Terminal(int fd, bool ownsFd, const TerminalSetup& setup)
+Terminal::Terminal(int fd, bool ownsFd, const TerminalSetup& setup,
+                   const volatile std::sig_atomic_t& windowChanges)
     : fd_(fd),
       ownsFd_(ownsFd),
       screen_(screenFor(fd, setup)),
-      windowChangesSeen_(windowChanges()) {}
+      windowChanges_(windowChanges),
+      windowChangesSeen_(windowChanges) {}
 
 Terminal::~Terminal() { restore(); }
 
@@ -184,7 +185,7 @@ void Terminal::putCells(int row, int column, std::string_view bytes) {
 }
 
 void Terminal::followWindow() {
-  if (windowChanges() != windowChangesSeen_) redraw();
+  if (windowChanges_ != windowChangesSeen_) redraw();
 }
 
 void Terminal::scrollUp(int top, int bottom) {
@@ -248,7 +249,7 @@ void Terminal::redraw() {
   // What was built for the terminal as it was before is dropped, not drawn
   // wherever the cursor stands now: the repaint draws it all from the cells.
   screen_.take();
-  windowChangesSeen_ = windowChanges();
+  windowChangesSeen_ = windowChanges_;
   const TerminalSize size = terminalSize(fd_);
   screen_.repaint(size.width, size.rows);
   // After a stop the handler has used the restore up.
@@ -256,13 +257,15 @@ void Terminal::redraw() {
   armRestoreWhenStarted();
 }
 
-std::unique_ptr<Terminal> openTerminal(CodePage page) {
+std::unique_ptr<Terminal> openTerminal(CodePage page,
+                                       const volatile std::sig_atomic_t& windowChanges) {
   if (::isatty(STDOUT_FILENO) != 0) {
-    return std::make_unique<Terminal>(STDOUT_FILENO, false, detectTerminalSetup(page));
+    return std::make_unique<Terminal>(STDOUT_FILENO, false, detectTerminalSetup(page),
+                                      windowChanges);
   }
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  return std::make_unique<Terminal>(fd, true, detectTerminalSetup(page));
+  return std::make_unique<Terminal>(fd, true, detectTerminalSetup(page), windowChanges);
 }
 
 }  // namespace zepra

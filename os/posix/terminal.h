@@ -10,6 +10,7 @@
 // anything is drawn, the screen part of the terminal's restore record
 // (terminal_restore.h) is armed, so that a signal puts the screen back.
 
+#include <csignal>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,7 +69,10 @@ TerminalSize terminalSize(int fd);
 class Terminal final : public Display {
  public:
   // Draws on the terminal `fd`; closes it at the end when `ownsFd`.
-  Terminal(int fd, bool ownsFd, const TerminalSetup& setup);
+  // `windowChanges`: a count that goes up at every resize of the window
+  // (windowChangeCount() of signals.h).
+  Terminal(int fd, bool ownsFd, const TerminalSetup& setup,
+           const volatile std::sig_atomic_t& windowChanges);
   ~Terminal() override;  // restore()
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -129,7 +133,7 @@ class Terminal final : public Display {
  private:
   // Arms the signal restore once the screen mode has been set.
   void armRestoreWhenStarted();
-  // redraw() when a SIGWINCH came since the last one (signals.h).
+  // redraw() when the window changed since the last one.
   void followWindow();
 
   int fd_;
@@ -139,11 +143,13 @@ class Terminal final : public Display {
   VtScreen screen_;
   bool armed_ = false;
   bool restored_ = false;
-  unsigned windowChangesSeen_;
+  const volatile std::sig_atomic_t& windowChanges_;
+  std::sig_atomic_t windowChangesSeen_;
 };
 
 // The controlling terminal: standard output when it is a terminal, else
 // /dev/tty; null when there is none.
-std::unique_ptr<Terminal> openTerminal(CodePage page);
+std::unique_ptr<Terminal> openTerminal(CodePage page,
+                                       const volatile std::sig_atomic_t& windowChanges);
 
 }  // namespace zepra

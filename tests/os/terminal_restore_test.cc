@@ -25,6 +25,10 @@ using testing::Pty;
 constexpr std::string_view kScreenReset = "\x1b" "7\x1b[r\x1b" "8\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h\r\n\x1b[J";
 constexpr std::string_view kPasteOff = "\x1b[?2004l";
 
+const TerminalSetup kSetup{CodePage::cp437, "UTF-8", false};
+// The window-change count of a terminal that is never resized.
+const volatile std::sig_atomic_t kNoResizes = 0;
+
 tcflag_t localFlags(int fd) {
   termios mode{};
   ::tcgetattr(fd, &mode);
@@ -64,7 +68,7 @@ TEST(TerminalRestore, ASignalPutsBackTheScreenThenPasteAndModeOnce) {
   action.sa_handler = onSignal;
   ::sigaction(SIGUSR1, &action, &previous);
   {
-    Terminal terminal(pty.slave(), false, TerminalSetup{CodePage::cp437, "UTF-8", false});
+    Terminal terminal(pty.slave(), false, kSetup, kNoResizes);
     ::raise(SIGUSR1);  // nothing drawn, nothing changed: nothing to restore
     EXPECT_EQ(pty.drain(), "");
 
@@ -100,7 +104,7 @@ TEST(TerminalRestore, ASignalPutsBackTheScreenThenPasteAndModeOnce) {
 // bytes and still puts the mode back.
 TEST(TerminalRestore, AHangupSendsTheSameRestoreAndNeverBlocks) {
   Pty pty(80, 25);
-  Terminal terminal(pty.slave(), false, TerminalSetup{CodePage::cp437, "UTF-8", false});
+  Terminal terminal(pty.slave(), false, kSetup, kNoResizes);
   terminal.clearRows(1, 25);
   terminal.flush();
   termios found = armFoundModeAndChangeIt(pty.slave());

@@ -20,6 +20,9 @@ constexpr std::string_view kStart80x25 = "\x1b[?7l\x1b[0;37;40m\x1b[1;24r";
 
 using testing::Pty;
 
+// The window-change count of a terminal that is never resized.
+const volatile std::sig_atomic_t kNoResizes = 0;
+
 TerminalSetup utf8Setup(bool linuxConsole = false) {
   return TerminalSetup{CodePage::cp437, "UTF-8", linuxConsole};
 }
@@ -42,7 +45,7 @@ TEST(Terminal, SizeComesFromThePtyAndIsClampedForTheLayout) {
   Pty pty(80, 25);
   for (const auto& c : cases) {
     pty.resize(c.width, c.rows);
-    const Terminal terminal(pty.slave(), false, utf8Setup());
+    const Terminal terminal(pty.slave(), false, utf8Setup(), kNoResizes);
     EXPECT_EQ(terminal.width(), c.expectedWidth) << c.width << "x" << c.rows;
     EXPECT_EQ(terminal.rows(), c.expectedRows) << c.width << "x" << c.rows;
   }
@@ -61,7 +64,7 @@ TEST(Terminal, SizeComesFromThePtyAndIsClampedForTheLayout) {
 // flush() and at its end, and only then.
 TEST(Terminal, NothingIsSentBeforeFlushAndFlushSendsTheClear) {
   Pty pty(80, 25);
-  Terminal terminal(pty.slave(), false, utf8Setup());
+  Terminal terminal(pty.slave(), false, utf8Setup(), kNoResizes);
   clearScreen(terminal);
   EXPECT_EQ(pty.drain(), "");
   terminal.flush();
@@ -81,7 +84,7 @@ TEST(Terminal, NothingIsSentBeforeFlushAndFlushSendsTheClear) {
 // does one that finds a full buffer, or a flush().
 TEST(Terminal, FrameFlushKeepsTheBytesForAFrameOrUntilTheBufferIsFull) {
   Pty pty(80, 25);
-  Terminal terminal(pty.slave(), false, utf8Setup());
+  Terminal terminal(pty.slave(), false, utf8Setup(), kNoResizes);
   clearScreen(terminal);
   terminal.flush();
   pty.drain();
@@ -143,7 +146,7 @@ std::string textOf(std::string_view sent) {
 TEST(Terminal, EveryByteGoesOutAsItsGlyphNeverAsAControl) {
   for (const CodePage page : {CodePage::cp437, CodePage::cp866}) {
     Pty pty(80, 25);
-    Terminal terminal(pty.slave(), false, TerminalSetup{page, "UTF-8", false});
+    Terminal terminal(pty.slave(), false, TerminalSetup{page, "UTF-8", false}, kNoResizes);
     std::string all;
     for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
     for (int row = 0; row < 4; ++row) {
@@ -199,7 +202,7 @@ TEST(Terminal, GlyphsForOtherCharacterSets) {
 TEST(Terminal, RestoreAfterARunWithoutShapesLeavesTheShapeAlone) {
   Pty pty(80, 25);
   {
-    Terminal terminal(pty.slave(), false, utf8Setup());
+    Terminal terminal(pty.slave(), false, utf8Setup(), kNoResizes);
     clearScreen(terminal);
     terminal.putCells(1, 1, "x");
     terminal.placeCursor(2, 1);
@@ -216,7 +219,7 @@ TEST(Terminal, RestoreAfterARunWithoutShapesLeavesTheShapeAlone) {
 TEST(Terminal, AResizeIsDrawnForBeforeTheNextScrollAndAtTheEnd) {
   Pty pty(80, 25);
   SignalWatch signals;
-  Terminal terminal(pty.slave(), false, utf8Setup());
+  Terminal terminal(pty.slave(), false, utf8Setup(), windowChangeCount());
   clearScreen(terminal);
   terminal.putCells(24, 1, "last");
   terminal.flush();
