@@ -34,16 +34,16 @@ KeyDecoderSetup decoderSetup(int fd, CodePage page) {
 }  // namespace
 
 ProcessKeys::ProcessKeys(ConsoleWriter& writer, Terminal* display, FdSink& out, CodePage page,
-                         bool inputRedirected, bool outputRedirected)
-    : watch_(signals_.flag(), writer, ReportTarget{writer, outputRedirected}),
+                         const Redirection& redirection)
+    : watch_(signals_.flag(), writer, ReportTarget{writer, redirection.outputRedirected}),
       gate_(watch_.gate()),
       input_(STDIN_FILENO, &out),
       signalFeed_(signals_, display),
       editor_(writer,
-              *(inputRedirected ? static_cast<KeySource*>(&byteKeys_.emplace(input_, watch_))
+              *(redirection.inputRedirected ? static_cast<KeySource*>(&byteKeys_.emplace(input_, watch_))
                                 : &terminalKeys_.emplace(STDIN_FILENO, display, signals_, watch_,
                                                          decoderSetup(STDIN_FILENO, page))),
-              watch_, !(inputRedirected && outputRedirected)) {
+              watch_, redirection) {
   if (terminalKeys_) {
     keyboard_ = &*terminalKeys_;
   } else {

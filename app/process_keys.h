@@ -10,6 +10,7 @@
 #include "console/keyboard.h"
 #include "console/keyboard_watch.h"
 #include "console/line_editor.h"
+#include "console/redirection.h"
 #include "os/posix/fd_stream.h"
 #include "os/posix/signals.h"
 #include "os/posix/terminal_keys.h"
@@ -43,7 +44,7 @@ class ProcessKeys {
   // `display`: the Terminal the writer draws on, or null; `out`: the
   // standard output, sent before a redirected input's read may block.
   ProcessKeys(ConsoleWriter& writer, Terminal* display, FdSink& out, CodePage page,
-              bool inputRedirected, bool outputRedirected);
+              const Redirection& redirection);
   ProcessKeys(const ProcessKeys&) = delete;
   ProcessKeys& operator=(const ProcessKeys&) = delete;
 

@@ -26,24 +26,22 @@ namespace zepra {
 namespace {
 
 int runOnce(const EditionTexts& texts) {
-  const bool inputRedirected = ::isatty(STDIN_FILENO) == 0;
-  const bool outputRedirected = ::isatty(STDOUT_FILENO) == 0;
+  const Redirection redirection{.inputRedirected = ::isatty(STDIN_FILENO) == 0,
+                                .outputRedirected = ::isatty(STDOUT_FILENO) == 0};
 
   const CodePage page = texts.edition == Edition::Russian ? CodePage::cp866 : CodePage::cp437;
   std::unique_ptr<Terminal> terminal = openTerminal(page, windowChangeCount());
-  if (terminal && outputRedirected) terminal->keepRowsBelowAtEnd();
+  if (terminal && redirection.outputRedirected) terminal->keepRowsBelowAtEnd();
   NoDisplay noDisplay;
   Display& display = terminal ? static_cast<Display&>(*terminal) : noDisplay;
 
   // Keys from a terminal: the output is sent before every key wait. Keys
   // from a redirected input: before every read of it that may block.
-  FdSink out(STDOUT_FILENO, !inputRedirected);
+  FdSink out(STDOUT_FILENO, !redirection.inputRedirected);
   PrinterDevice printer;
-  ConsoleWriter writer(outputRedirected ? OutputMode::stream : OutputMode::screen, display, out,
-                       printer);
-  ProcessKeys keys(writer, terminal.get(), out, page, inputRedirected, outputRedirected);
-  Console console{writer, keys.answers(), keys.keyboard(), keys.gate(), inputRedirected,
-                  outputRedirected};
+  ConsoleWriter writer(redirection.outputMode(), display, out, printer);
+  ProcessKeys keys(writer, terminal.get(), out, page, redirection);
+  Console console{writer, keys.answers(), keys.keyboard(), keys.gate(), redirection};
   const int code = runDialogue(texts, console);
   // A break from here on would come after its handler has gone.
   holdBreaksToExit();

@@ -13,6 +13,7 @@
 #include "console/keyboard.h"
 #include "console/keyboard_watch.h"
 #include "console/line_editor.h"
+#include "console/redirection.h"
 #include "console/run_end.h"
 #include "os/posix/descriptor.h"
 #include "os/posix/fd_stream.h"
@@ -38,9 +39,10 @@ int runOnStreams(const EditionTexts& texts) {
   StepGate gate = watch.gate();
   FdSource input(kStandardInput, &out);
   ByteKeySource keys(input, watch);
-  LineEditor editor(writer, keys, watch, false);
+  constexpr Redirection kBothRedirected{.inputRedirected = true, .outputRedirected = true};
+  LineEditor editor(writer, keys, watch, kBothRedirected);
   NoKeyboard keyboard;
-  Console console{writer, editor, keyboard, gate, true, true};
+  Console console{writer, editor, keyboard, gate, kBothRedirected};
   const int code = runDialogue(texts, console);
   out.sendHeld();
   return code;
@@ -58,9 +60,9 @@ int runOnPage(const EditionTexts& texts) {
   KeyboardWatch watch(flag, writer, ReportTarget{writer, false});
   StepGate gate = watch.gate();
   PageKeys keys(page, watch, flag);
-  LineEditor editor(writer, keys, watch, true);
+  LineEditor editor(writer, keys, watch, Redirection{});
   PageAnswers answers(editor);
-  Console console{writer, answers, keys, gate, false, false};
+  Console console{writer, answers, keys, gate, Redirection{}};
   const int code = runDialogue(texts, console);
   writer.placeCursorForNextOutput();
   display.flush();

@@ -18,6 +18,7 @@
 #include "console/keyboard.h"
 #include "console/keyboard_watch.h"
 #include "console/line_editor.h"
+#include "console/redirection.h"
 #include "console/run_end.h"
 #include "os/windows/handle_stream.h"
 #include "os/windows/printer.h"
@@ -32,16 +33,16 @@ namespace {
 // the console's break events as the watch's feed.
 class WindowsKeys {
  public:
-  WindowsKeys(ConsoleWriter& writer, CodePage page, bool inputRedirected, bool outputRedirected)
-      : watch_(breaks_.flag(), writer, ReportTarget{writer, outputRedirected}),
+  WindowsKeys(ConsoleWriter& writer, CodePage page, const Redirection& redirection)
+      : watch_(breaks_.flag(), writer, ReportTarget{writer, redirection.outputRedirected}),
         gate_(watch_.gate()),
         input_(standardInput()),
         breakFeed_(breaks_),
         editor_(writer,
-                *(inputRedirected
+                *(redirection.inputRedirected
                       ? static_cast<KeySource*>(&byteKeys_.emplace(input_, watch_))
                       : &consoleKeys_.emplace(standardInput(), breaks_, watch_, page)),
-                watch_, !(inputRedirected && outputRedirected)) {
+                watch_, redirection) {
     if (consoleKeys_) {
       keyboard_ = &*consoleKeys_;
     } else {
@@ -69,21 +70,19 @@ class WindowsKeys {
 };
 
 int runOnce(const EditionTexts& texts) {
-  const bool inputRedirected = !isConsole(standardInput());
-  const bool outputRedirected = !isConsole(standardOutput());
+  const Redirection redirection{.inputRedirected = !isConsole(standardInput()),
+                                .outputRedirected = !isConsole(standardOutput())};
 
   const CodePage page = texts.edition == Edition::Russian ? CodePage::cp866 : CodePage::cp437;
-  ConsoleDisplay console = openConsoleDisplay(page, !inputRedirected);
+  ConsoleDisplay console = openConsoleDisplay(page, !redirection.inputRedirected);
   NoDisplay noDisplay;
   Display& display = console.screen ? static_cast<Display&>(*console.screen) : noDisplay;
 
   HandleSink out(standardOutput());
   PrinterDevice printer;
-  ConsoleWriter writer(outputRedirected ? OutputMode::stream : OutputMode::screen, display, out,
-                       printer);
-  WindowsKeys keys(writer, page, inputRedirected, outputRedirected);
-  Console run{writer, keys.answers(), keys.keyboard(), keys.gate(), inputRedirected,
-              outputRedirected};
+  ConsoleWriter writer(redirection.outputMode(), display, out, printer);
+  WindowsKeys keys(writer, page, redirection);
+  Console run{writer, keys.answers(), keys.keyboard(), keys.gate(), redirection};
   const int code = runDialogue(texts, run);
   out.flush();
   if (console.screen) {

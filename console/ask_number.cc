@@ -20,8 +20,8 @@ std::string_view refusalMessage(Refusal refusal) {
 }  // namespace
 
 float askNumber(ConsoleWriter& writer, AnswerReader& reader, std::string_view prompt,
-                bool inputIsConsole) {
-  const bool screenLineEnd = inputIsConsole && writer.state().outputMode == OutputMode::stream;
+                const Redirection& redirection) {
+  const bool screenLineEnd = redirection.answerLineEndOnScreen();
   for (;;) {
     writer.writeText(prompt);
     writer.writeChar('?');

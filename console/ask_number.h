@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "console/redirection.h"
+
 namespace zepra {
 
 class ConsoleWriter;
@@ -15,6 +17,6 @@ class AnswerReader;
 // With the output redirected and the answers typed on the console, each
 // answer's line end goes to the screen as well, below the typed answer.
 float askNumber(ConsoleWriter& writer, AnswerReader& reader, std::string_view prompt,
-                bool inputIsConsole);
+                const Redirection& redirection);
 
 }  // namespace zepra

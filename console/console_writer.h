@@ -9,13 +9,9 @@
 
 #include "console/byte_stream.h"
 #include "console/display.h"
+#include "console/redirection.h"
 
 namespace zepra {
-
-enum class OutputMode {
-  screen,  // characters go into the display's cells
-  stream,  // characters go as bytes to standard output
-};
 
 struct ConsoleState {
   OutputMode outputMode = OutputMode::screen;

@@ -40,7 +40,7 @@ void runSteps(const EditionTexts& texts, Console& console) {
   }
 
   const auto ask = [&](std::string_view prompt) {
-    return askNumber(writer, console.answers, prompt, !console.inputRedirected);
+    return askNumber(writer, console.answers, prompt, console.redirection);
   };
   CoilInputs inputs{};
   gate.enter(step::kAskInductance);
@@ -92,7 +92,7 @@ void runSteps(const EditionTexts& texts, Console& console) {
 }  // namespace
 
 int runDialogue(const EditionTexts& texts, Console& console) {
-  const ReportTarget target{console.writer, console.outputRedirected};
+  const ReportTarget target{console.writer, console.redirection.outputRedirected};
   EndCondition condition;
   const auto fail = [&](std::string_view message, FailurePlace place) {
     condition = reportFailure(target, message, console.gate.line(), place);
@@ -111,7 +111,7 @@ int runDialogue(const EditionTexts& texts, Console& console) {
   // A key request sends it before it waits; otherwise the display's
   // restore at the end does.
   console.writer.flushFrame();
-  endProgram(target, console.keyboard, condition, console.inputRedirected);
+  endProgram(target, console.keyboard, condition, console.redirection);
   return 0;
 }
 

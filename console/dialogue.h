@@ -3,6 +3,7 @@
 
 #include "calc/step_gate.h"
 #include "console/edition_texts.h"
+#include "console/redirection.h"
 
 namespace zepra {
 
@@ -17,8 +18,7 @@ struct Console {
   AnswerReader& answers;
   Keyboard& keyboard;
   StepGate& gate;
-  bool inputRedirected = false;
-  bool outputRedirected = false;
+  Redirection redirection;
 };
 
 // Runs the whole dialogue once and returns the exit code, 0 for every ending.

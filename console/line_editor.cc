@@ -80,8 +80,9 @@ bool isWordCharacter(char c) {
 
 }  // namespace
 
-LineEditor::LineEditor(ConsoleWriter& writer, KeySource& keys, BreakControl& breaks, bool echo)
-    : writer_(writer), keys_(keys), breaks_(breaks), echo_(echo) {}
+LineEditor::LineEditor(ConsoleWriter& writer, KeySource& keys, BreakControl& breaks,
+                       const Redirection& redirection)
+    : writer_(writer), keys_(keys), breaks_(breaks), echo_(redirection.echo()) {}
 
 std::string LineEditor::readAnswerLine() {
   begin();

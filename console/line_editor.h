@@ -56,6 +56,7 @@
 #include "console/answer_reader.h"
 #include "console/break_control.h"
 #include "console/key.h"
+#include "console/redirection.h"
 
 namespace zepra {
 
@@ -68,10 +69,11 @@ inline constexpr int kKeyFieldCount = 10;
 
 class LineEditor final : public AnswerReader {
  public:
-  // `echo`: whether the answer is shown on the screen while it is typed;
-  // false only when both standard input and standard output are redirected.
+  // The answer is shown on the screen while it is typed when
+  // `redirection` says so (Redirection::echo()).
   // The editor lives for the whole run: the key line flag outlives answers.
-  LineEditor(ConsoleWriter& writer, KeySource& keys, BreakControl& breaks, bool echo);
+  LineEditor(ConsoleWriter& writer, KeySource& keys, BreakControl& breaks,
+             const Redirection& redirection);
 
   // Edits one answer from the writer's cursor. Returns it when Enter ends
   // it, the cursor hidden where it stood. When the key source ends, places

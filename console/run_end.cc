@@ -59,8 +59,8 @@ void idlePause() {
 }  // namespace
 
 void endProgram(const ReportTarget& target, Keyboard& keyboard, const EndCondition& condition,
-                bool inputRedirected) {
-  if (condition.ending != Ending::normalEnd && !inputRedirected && !target.outputRedirected) {
+                const Redirection& redirection) {
+  if (condition.ending != Ending::normalEnd && redirection.keyRequestAtEnd()) {
     target.write("\r\nHit any key to return to system");
     idlePause();
     keyboard.discardTypeahead();

@@ -9,6 +9,7 @@
 
 #include "calc/fault.h"
 #include "calc/step_gate.h"
+#include "console/redirection.h"
 
 namespace zepra {
 
@@ -110,6 +111,6 @@ EndCondition reportFailure(const ReportTarget& target, std::string_view message,
 // The common end: the key request when the run ended early on a console
 // whose input and output are both the terminal.
 void endProgram(const ReportTarget& target, Keyboard& keyboard, const EndCondition& condition,
-                bool inputRedirected);
+                const Redirection& redirection);
 
 }  // namespace zepra

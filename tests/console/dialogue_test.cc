@@ -165,9 +165,9 @@ struct ScreenDialogue : ::testing::Test {
   NoFeed feed;
   LoggingKeyboard keyboard;
   ScriptedKeys keys;
-  LineEditor answers{writer, keys, watch, true};
+  LineEditor answers{writer, keys, watch, Redirection{}};
   StepGate gate = watch.gate();
-  Console console{writer, answers, keyboard, gate, false, false};
+  Console console{writer, answers, keyboard, gate, Redirection{}};
 
   ScreenDialogue() {
     watch.attach(feed, keyboard);

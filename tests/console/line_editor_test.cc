@@ -133,7 +133,7 @@ class LineEditorTest : public ::testing::Test {
   ConsoleWriter writer;
   ScriptedKeys keys;
   FakeBreaks breaks;
-  LineEditor editor{writer, keys, breaks, true};
+  LineEditor editor{writer, keys, breaks, Redirection{}};
 };
 
 TEST_F(LineEditorTest, TypedAnswerIsShownAfterThePromptAndReturnedOnEnter) {
@@ -535,7 +535,7 @@ TEST_F(LineEditorTest, EndOfInputPlacesTheGroupAndMovesBehindIt) {
 
 TEST_F(LineEditorTest, StreamModeShowsTheAnswerOnTheScreenAndRingsIntoTheStream) {
   ConsoleWriter streamWriter(OutputMode::stream, display, out, printer);
-  LineEditor streamEditor(streamWriter, keys, breaks, true);
+  LineEditor streamEditor(streamWriter, keys, breaks, Redirection{.outputRedirected = true});
   streamWriter.writeText("Inductance? ");
   keys.type("12");
   keys.press(Key::named(KeyName::up));
@@ -547,7 +547,7 @@ TEST_F(LineEditorTest, StreamModeShowsTheAnswerOnTheScreenAndRingsIntoTheStream)
 }
 
 TEST_F(LineEditorTest, WithoutEchoTheScreenIsUntouched) {
-  LineEditor quiet(writer, keys, breaks, false);
+  LineEditor quiet(writer, keys, breaks, {.inputRedirected = true, .outputRedirected = true});
   prompt(1, 1);
   const std::string screen = grid.screenText();
   keys.type("12");
@@ -649,7 +649,7 @@ class LongLine final : public ByteSource {
 TEST_F(LineEditorTest, RedirectedInputGoesThroughTheEditor) {
   StringSource input("12\r\n3\n\n\r4\x08" "5\r\n\n\x1b" "6\t7\r\n\n8");
   ByteKeySource bytes(input, breaks);
-  LineEditor redirected(writer, bytes, breaks, true);
+  LineEditor redirected(writer, bytes, breaks, Redirection{.inputRedirected = true});
   prompt(1, 1, "A");
   EXPECT_EQ(redirected.readAnswerLine(), "12");
   writer.lineEnd();
@@ -675,7 +675,7 @@ TEST_F(LineEditorTest, LongRedirectedLineKeepsWholeGroupsOnly) {
   // the line end, make exactly 255 and fit.
   LongLine input(10'000'000);
   ByteKeySource bytes(input, breaks);
-  LineEditor redirected(writer, bytes, breaks, true);
+  LineEditor redirected(writer, bytes, breaks, Redirection{.inputRedirected = true});
   prompt(1, 1, "A");
   const std::string answer = redirected.readAnswerLine();
   ASSERT_EQ(answer.size(), 255u);

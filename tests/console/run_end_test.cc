@@ -148,7 +148,7 @@ TEST(EndProgram, AsksForAKeyOnlyAfterAnEarlyEndOnTheConsole) {
     LoggingKeyboard keyboard(&display);
     endProgram(ReportTarget{writer, c.outputRedirected}, keyboard,
                {c.ending, c.ending == Ending::failure ? message::kOverflow : ""},
-               c.inputRedirected);
+               Redirection{c.inputRedirected, c.outputRedirected});
     EXPECT_EQ(out.bytes(), "");
     if (c.asksForAKey) {
       // The request is on the screen before the wait; the line end after it.

@@ -219,7 +219,7 @@ void run(std::span<const unsigned char> data) {
     std::optional<Key> nextKey() override { return target->nextKey(); }
     bool keyWaiting() override { return target->keyWaiting(); }
   } late;
-  LineEditor editor(writer, late, breaks, true);
+  LineEditor editor(writer, late, breaks, Redirection{});
   CheckingKeys checking(inner, editor, writer, grid, display);
   late.target = &checking;
 

@@ -24,10 +24,11 @@ RedirectedRun runRedirected(const EditionTexts& texts, std::string input) {
   volatile std::sig_atomic_t flag = 0;
   KeyboardWatch watch(flag, writer, ReportTarget{writer, true});
   ByteKeySource keys(in, watch);
-  LineEditor answers(writer, keys, watch, false);
+  constexpr Redirection kBothRedirected{.inputRedirected = true, .outputRedirected = true};
+  LineEditor answers(writer, keys, watch, kBothRedirected);
   NoKeyboard keyboard;
   StepGate gate = watch.gate();
-  Console console{writer, answers, keyboard, gate, true, true};
+  Console console{writer, answers, keyboard, gate, kBothRedirected};
   const int code = runDialogue(texts, console);
   return {code, out.bytes()};
 }
