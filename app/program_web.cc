@@ -1,18 +1,14 @@
+// The process around one run in WebAssembly: on the page, its screen,
+// keyboard and printer panel; under node, the standard streams.
 #include "app/program.h"
 
+#include <csignal>
 #include <new>
-#include <string_view>
 
+#include "app/run_wiring.h"
 #include "calc/arithmetic_mode.h"
-#include "console/byte_keys.h"
 #include "console/byte_stream.h"
-#include "console/code_page.h"
-#include "console/console_writer.h"
-#include "console/dialogue.h"
 #include "console/display.h"
-#include "console/keyboard.h"
-#include "console/keyboard_watch.h"
-#include "console/line_editor.h"
 #include "console/redirection.h"
 #include "console/run_end.h"
 #include "os/posix/descriptor.h"
@@ -34,16 +30,11 @@ int runOnStreams(const EditionTexts& texts) {
   NoDisplay display;
   FdSink out(kStandardOutput, false);
   NullSink printer;
-  ConsoleWriter writer(OutputMode::stream, display, out, printer);
-  KeyboardWatch watch(noEvents, writer, ReportTarget{writer, true});
-  StepGate gate = watch.gate();
+  RunWiring run({{.inputRedirected = true, .outputRedirected = true}, display, out, printer,
+                 noEvents});
   FdSource input(kStandardInput, &out);
-  ByteKeySource keys(input, watch);
-  constexpr Redirection kBothRedirected{.inputRedirected = true, .outputRedirected = true};
-  LineEditor editor(writer, keys, watch, kBothRedirected);
-  NoKeyboard keyboard;
-  Console console{writer, editor, keyboard, gate, kBothRedirected};
-  const int code = runDialogue(texts, console);
+  run.readBytes(input, nullptr);
+  const int code = run.run(texts);
   out.sendHeld();
   return code;
 }
@@ -51,20 +42,18 @@ int runOnStreams(const EditionTexts& texts) {
 // The page: its screen, keyboard and printer panel. Nothing goes to a
 // stream.
 int runOnPage(const EditionTexts& texts) {
-  const CodePage page = texts.edition == Edition::Russian ? CodePage::cp866 : CodePage::cp437;
+  const CodePage page = codePageOf(texts);
   volatile std::sig_atomic_t flag = 0;
   PageDisplay display(page);
   NullSink out;
   PagePrinter printer;
-  ConsoleWriter writer(OutputMode::screen, display, out, printer);
-  KeyboardWatch watch(flag, writer, ReportTarget{writer, false});
-  StepGate gate = watch.gate();
-  PageKeys keys(page, watch, flag);
-  LineEditor editor(writer, keys, watch, Redirection{});
-  PageAnswers answers(editor);
-  Console console{writer, answers, keys, gate, Redirection{}};
-  const int code = runDialogue(texts, console);
-  writer.placeCursorForNextOutput();
+  RunWiring run({Redirection{}, display, out, printer, flag});
+  PageKeys keys(page, run.watch(), flag);
+  run.readKeys(keys);
+  PageAnswers answers(run.editor());
+  run.readAnswersThrough(answers);
+  const int code = run.run(texts);
+  run.writer().placeCursorForNextOutput();
   display.flush();
   pageRunEnded(code);
   return code;

@@ -4,20 +4,12 @@
 
 #include <windows.h>
 
-#include <memory>
 #include <new>
 #include <optional>
 
+#include "app/run_wiring.h"
 #include "calc/arithmetic_mode.h"
-#include "calc/step_gate.h"
-#include "console/byte_keys.h"
-#include "console/code_page.h"
-#include "console/console_writer.h"
-#include "console/dialogue.h"
 #include "console/display.h"
-#include "console/keyboard.h"
-#include "console/keyboard_watch.h"
-#include "console/line_editor.h"
 #include "console/redirection.h"
 #include "console/run_end.h"
 #include "os/windows/handle_stream.h"
@@ -28,65 +20,33 @@ namespace zepra {
 
 namespace {
 
-// The keyboard side, as ProcessKeys is on Linux: the console's keys when
-// standard input is the console, otherwise the bytes of standard input with
-// the console's break events as the watch's feed.
-class WindowsKeys {
- public:
-  WindowsKeys(ConsoleWriter& writer, CodePage page, const Redirection& redirection)
-      : watch_(breaks_.flag(), writer, ReportTarget{writer, redirection.outputRedirected}),
-        gate_(watch_.gate()),
-        input_(standardInput()),
-        breakFeed_(breaks_),
-        editor_(writer,
-                *(redirection.inputRedirected
-                      ? static_cast<KeySource*>(&byteKeys_.emplace(input_, watch_))
-                      : &consoleKeys_.emplace(standardInput(), breaks_, watch_, page)),
-                watch_, redirection) {
-    if (consoleKeys_) {
-      keyboard_ = &*consoleKeys_;
-    } else {
-      watch_.attach(breakFeed_, noKeyboard_);
-    }
-  }
-  WindowsKeys(const WindowsKeys&) = delete;
-  WindowsKeys& operator=(const WindowsKeys&) = delete;
-
-  AnswerReader& answers() { return editor_; }
-  Keyboard& keyboard() { return *keyboard_; }
-  StepGate& gate() { return gate_; }
-
- private:
-  ConsoleBreaks breaks_;
-  KeyboardWatch watch_;
-  StepGate gate_;
-  HandleSource input_;
-  BreakFeed breakFeed_;
-  std::optional<ConsoleKeys> consoleKeys_;
-  std::optional<ByteKeySource> byteKeys_;
-  NoKeyboard noKeyboard_;
-  Keyboard* keyboard_ = &noKeyboard_;
-  LineEditor editor_;
-};
-
 int runOnce(const EditionTexts& texts) {
   const Redirection redirection{.inputRedirected = !isConsole(standardInput()),
                                 .outputRedirected = !isConsole(standardOutput())};
 
-  const CodePage page = texts.edition == Edition::Russian ? CodePage::cp866 : CodePage::cp437;
+  const CodePage page = codePageOf(texts);
   ConsoleDisplay console = openConsoleDisplay(page, !redirection.inputRedirected);
   NoDisplay noDisplay;
   Display& display = console.screen ? static_cast<Display&>(*console.screen) : noDisplay;
 
   HandleSink out(standardOutput());
   PrinterDevice printer;
-  ConsoleWriter writer(redirection.outputMode(), display, out, printer);
-  WindowsKeys keys(writer, page, redirection);
-  Console run{writer, keys.answers(), keys.keyboard(), keys.gate(), redirection};
-  const int code = runDialogue(texts, run);
+  ConsoleBreaks breaks;
+  RunWiring run({redirection, display, out, printer, breaks.flag()});
+  HandleSource input(standardInput());
+  // The console's keys when standard input is the console, otherwise the
+  // bytes of standard input with the console's break events as the feed.
+  BreakFeed breakFeed(breaks);
+  std::optional<ConsoleKeys> consoleKeys;
+  if (redirection.inputRedirected) {
+    run.readBytes(input, &breakFeed);
+  } else {
+    run.readKeys(consoleKeys.emplace(standardInput(), breaks, run.watch(), page));
+  }
+  const int code = run.run(texts);
   out.flush();
   if (console.screen) {
-    writer.placeCursorForNextOutput();
+    run.writer().placeCursorForNextOutput();
     console.screen->restore();
   }
   return code;

@@ -14,6 +14,17 @@
 #include "os/posix/terminal_restore.h"
 
 namespace zepra {
+
+KeyDecoderSetup decoderSetupFor(int fd, CodePage page) {
+  KeyDecoderSetup setup;
+  setup.codePage = page;
+  termios mode{};
+  if (::tcgetattr(fd, &mode) == 0 && mode.c_cc[VERASE] != _POSIX_VDISABLE) {
+    setup.eraseChar = mode.c_cc[VERASE];
+  }
+  return setup;
+}
+
 namespace {
 
 constexpr std::string_view kPasteModeOn = "\x1b[?2004h";

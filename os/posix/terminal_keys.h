@@ -59,6 +59,10 @@ class Terminal;
 
 inline constexpr int kEscapeTimeoutMs = 50;
 
+// The decoder's setup for the terminal `fd`: `page`, and the terminal's
+// erase character (VERASE) when it has one.
+KeyDecoderSetup decoderSetupFor(int fd, CodePage page);
+
 class TerminalKeys final : public KeySource, public Keyboard, public WatchFeed {
  public:
   // Reads the terminal `fd` (which stays the caller's); `display` is the

@@ -1,25 +1,27 @@
+// The process around one run on Linux and other POSIX systems: the
+// terminal's screen and raw keys, the signals, the standard descriptors as
+// byte streams, and the restoration of everything at the end.
 #include "app/program.h"
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
 #include <memory>
 #include <new>
+#include <optional>
 
+#include "app/run_wiring.h"
 #include "calc/arithmetic_mode.h"
-#include "console/code_page.h"
-#include "console/console_writer.h"
-#include "console/dialogue.h"
 #include "console/display.h"
+#include "console/redirection.h"
 #include "console/run_end.h"
 #include "os/posix/descriptor.h"
 #include "os/posix/fd_stream.h"
 #include "os/posix/printer.h"
+#include "os/posix/signal_feed.h"
 #include "os/posix/signals.h"
 #include "os/posix/terminal.h"
+#include "os/posix/terminal_keys.h"
 #include "os/posix/terminal_restore.h"
-#include "app/process_keys.h"
 
 namespace zepra {
 
@@ -29,7 +31,7 @@ int runOnce(const EditionTexts& texts) {
   const Redirection redirection{.inputRedirected = ::isatty(STDIN_FILENO) == 0,
                                 .outputRedirected = ::isatty(STDOUT_FILENO) == 0};
 
-  const CodePage page = texts.edition == Edition::Russian ? CodePage::cp866 : CodePage::cp437;
+  const CodePage page = codePageOf(texts);
   std::unique_ptr<Terminal> terminal = openTerminal(page, windowChangeCount());
   if (terminal && redirection.outputRedirected) terminal->keepRowsBelowAtEnd();
   NoDisplay noDisplay;
@@ -39,15 +41,23 @@ int runOnce(const EditionTexts& texts) {
   // from a redirected input: before every read of it that may block.
   FdSink out(STDOUT_FILENO, !redirection.inputRedirected);
   PrinterDevice printer;
-  ConsoleWriter writer(redirection.outputMode(), display, out, printer);
-  ProcessKeys keys(writer, terminal.get(), out, page, redirection);
-  Console console{writer, keys.answers(), keys.keyboard(), keys.gate(), redirection};
-  const int code = runDialogue(texts, console);
+  SignalWatch signals;
+  RunWiring run({redirection, display, out, printer, signals.flag()});
+  FdSource input(STDIN_FILENO, &out);
+  SignalFeed signalFeed(signals, terminal.get());
+  std::optional<TerminalKeys> terminalKeys;
+  if (redirection.inputRedirected) {
+    run.readBytes(input, &signalFeed);
+  } else {
+    run.readKeys(terminalKeys.emplace(STDIN_FILENO, terminal.get(), signals, run.watch(),
+                                      decoderSetupFor(STDIN_FILENO, page)));
+  }
+  const int code = run.run(texts);
   // A break from here on would come after its handler has gone.
   holdBreaksToExit();
   out.sendHeld();
   if (terminal) {
-    writer.placeCursorForNextOutput();
+    run.writer().placeCursorForNextOutput();
     terminal->restore();
   }
   return code;

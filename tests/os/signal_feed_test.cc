@@ -1,11 +1,12 @@
 // The signal feed with the real handlers: a redirected input's watch.
-#include "app/process_keys.h"
+#include "os/posix/signal_feed.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
 
 #include <csignal>
 
+#include "console/keyboard.h"
 #include "tests/support/stream_console.h"
 
 namespace zepra {
