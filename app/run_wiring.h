@@ -58,7 +58,8 @@ class RunWiring {
     useKeys(keys, keys);
   }
   // The keys are the bytes of a redirected standard input; `feed` brings the
-  // watch's events (null when none can come). No key waits at the end.
+  // watch's events (null when none can come). The common end then has no
+  // keyboard to wait on.
   void readBytes(ByteSource& input, WatchFeed* feed);
 
   // The line editor on the keys chosen above.
