@@ -111,6 +111,14 @@ TEST_F(SearchTest, WholeRunsGiveTheTabledFigures) {
        {196, 98.5f, 97.5f, 25.397434f, 3065.0713f, 195, 9905, 50, 4999.8135f, 269.168f}},
       {0, 0.5f, 20, layerCounts({{1, 1, 1}}), zeroTarget},
       {-1, 0.5f, 20, layerCounts({{1, 1, 1}}), zeroTarget},
+      // The four-layer pass ends on a winding of exactly one inch: not too
+      // long, so no fifth layer is tried.
+      {0.0137f,
+       1.48789191f,
+       5,
+       layerCounts({{1, 4, 1}}),
+       {16.9031353f, 10.9515676f, 5.95156765f, 25.2941628f, 2.3395648f, 4, 68, 17, 0.0136455959f,
+        0.0232014507f}},
       {1,
        0.5f,
        0,

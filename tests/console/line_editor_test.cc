@@ -434,15 +434,30 @@ TEST_F(LineEditorTest, AnswerWrapsAndScrollsAtTheWindowBottom) {
   EXPECT_EQ(row(25), "");
 }
 
-TEST_F(LineEditorTest, PromptEndingAtTheRightEdgeStartsTheAnswerOnTheNextRow) {
-  prompt(10, 71, "Diameter");  // "Diameter? " fills columns 71 to 80
-  ASSERT_EQ(writer.state().cursorColumn, 81);
-  keys.type("5");
-  keys.press(kEnter);
-  EXPECT_EQ(read(), "5");
-  EXPECT_EQ(row(11), "5");
-  EXPECT_EQ(writer.state().cursorRow, 11);
-  EXPECT_EQ(writer.state().cursorColumn, 2);
+// A prompt that fills the row's last column leaves the cursor behind the
+// row: the answer starts on the next row. One that ends a column before
+// leaves the last column to the answer's first character, and the cursor
+// goes on to the next row.
+TEST_F(LineEditorTest, AnswerAfterAPromptEndingAtOrNextToTheRightEdge) {
+  const struct {
+    int row, promptColumn;  // where "Diameter? " starts
+    std::string rowShown, nextRowShown;
+    int cursorRow, cursorColumn;
+  } cases[] = {
+      {10, 71, std::string(70, ' ') + "Diameter?", "5", 11, 2},
+      {15, 70, std::string(69, ' ') + "Diameter? 5", "", 16, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "prompt from column " << c.promptColumn);
+    prompt(c.row, c.promptColumn, "Diameter");
+    keys.type("5");
+    keys.press(kEnter);
+    EXPECT_EQ(read(), "5");
+    EXPECT_EQ(row(c.row), c.rowShown);
+    EXPECT_EQ(row(c.row + 1), c.nextRowShown);
+    EXPECT_EQ(grid.cursorRow(), c.cursorRow);
+    EXPECT_EQ(grid.cursorColumn(), c.cursorColumn);
+  }
 }
 
 TEST_F(LineEditorTest, FastKeysArePlacedInGroupsOf16) {

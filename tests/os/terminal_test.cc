@@ -184,6 +184,8 @@ TEST(Terminal, GlyphsForOtherCharacterSets) {
       {CodePage::cp437, "IBM437", 0xB0, "\xB0"},       {CodePage::cp437, "IBM437", 0x01, "?"},
       {CodePage::cp866, "KOI8-R", 0x80, "\xE1"},       {CodePage::cp866, "KOI8-R", 0xE0, "\xD2"},
       {CodePage::cp866, "KOI8-R", 0xB0, "?"},  // KOI8-R has it at 90, a C1 control elsewhere
+      {CodePage::cp866, "KOI8-R", 0xC4, "?"},  // at 80 in KOI8-R, the first C1 control
+      {CodePage::cp866, "KOI8-R", 0xF6, "?"},  // at 9F in KOI8-R, the last one
       {CodePage::cp866, "ISO-8859-5", 0x80, "\xB0"},   {CodePage::cp866, "UTF-8", 0x80, "\xD0\x90"},
       {CodePage::cp866, "utf8", 0xFC, "\xE2\x84\x96"},
   };

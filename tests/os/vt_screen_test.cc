@@ -407,6 +407,21 @@ TEST(VtScreen, OneCellShiftsOfARowAreSentAsInsertOrDelete) {
     EXPECT_EQ(sent.substr(sent.size() - c.sent.size()), c.sent) << c.name;
     EXPECT_LE(sent.size(), c.sent.size() + 8) << c.name << ": more than a move before it";
   }
+
+  // On a terminal wider than the screen the row goes on past the screen's
+  // last column: an insert there would push the last cell into column 81,
+  // where it would stay in sight. The run is drawn.
+  VtScreen wider = clearedScreen();
+  wider.repaint(100, 25);
+  frame(wider);
+  const std::string full = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzab";
+  wider.putCells(5, 1, full);
+  frame(wider);
+  wider.placeCursor(5, 75);
+  wider.putCells(5, 75, "Xwxyza");
+  const std::string sent = frame(wider);
+  EXPECT_EQ(sent.substr(sent.size() - 6), "Xwxyza");
+  EXPECT_EQ(sent.find("\x1b[@"), std::string::npos);
 }
 
 }  // namespace
