@@ -4,14 +4,20 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <future>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "os/posix/descriptor.h"
 #include "os/posix/terminal.h"
@@ -188,6 +194,79 @@ TEST(Descriptor, WriteAllReportsTheFailureAndKeepsErrno) {
   EXPECT_EQ(errno, 0);
   ::sigaction(SIGPIPE, &previous, nullptr);
   ::close(ends[1]);
+}
+
+volatile std::sig_atomic_t gInterrupts = 0;
+void countInterrupt(int) { gInterrupts = gInterrupts + 1; }
+
+// Whether the thread `tid` of this process sleeps (blocked in a call).
+bool sleeping(pid_t tid) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t end = line.rfind(')');
+  return end != std::string::npos && line.compare(end + 1, 3, " S ") == 0;
+}
+
+// The program's handlers are installed without SA_RESTART: a write that
+// waits for room in a full pipe and is interrupted before it wrote a byte
+// fails with EINTR, and writeAll must simply write on.
+TEST(Descriptor, WriteAllWritesOnWhenASignalInterruptsAWaitForRoom) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  // The pipe full, so that the next write waits before it writes anything.
+  const int flags = ::fcntl(ends[1], F_GETFL);
+  ::fcntl(ends[1], F_SETFL, flags | O_NONBLOCK);
+  std::size_t filled = 0;
+  const std::string block(4096, '-');
+  for (ssize_t n; (n = ::write(ends[1], block.data(), block.size())) > 0;) filled += static_cast<std::size_t>(n);
+  ::fcntl(ends[1], F_SETFL, flags);
+
+  struct sigaction action {};
+  struct sigaction previous {};
+  action.sa_handler = countInterrupt;
+  ::sigaction(SIGUSR1, &action, &previous);
+  gInterrupts = 0;
+
+  std::string bytes(100'000, ' ');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
+  std::atomic<pid_t> writerTid{0};
+  std::atomic<bool> written{false};
+  int result = -1;
+  std::thread writer([&] {
+    writerTid = static_cast<pid_t>(::syscall(SYS_gettid));
+    result = writeAll(ends[1], bytes);
+    written = true;
+  });
+  // Two interrupts, each while the writer waits for room.
+  for (int sent = 0; sent < 2 && !written;) {
+    if (writerTid != 0 && sleeping(writerTid)) {
+      ::pthread_kill(writer.native_handle(), SIGUSR1);
+      ++sent;
+      while (!written && gInterrupts < sent) ::usleep(1000);
+    }
+    ::usleep(5000);
+  }
+  std::string arrived;
+  for (;;) {
+    pollfd in{ends[0], POLLIN, 0};
+    if (::poll(&in, 1, written ? 0 : 1000) <= 0) {
+      if (written) break;
+      continue;
+    }
+    char buffer[8192];
+    const ssize_t n = ::read(ends[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    arrived.append(buffer, static_cast<std::size_t>(n));
+  }
+  writer.join();
+  ::sigaction(SIGUSR1, &previous, nullptr);
+  ::close(ends[0]);
+  ::close(ends[1]);
+  EXPECT_EQ(gInterrupts, 2);
+  EXPECT_EQ(result, 0);
+  ASSERT_EQ(arrived.size(), filled + bytes.size());
+  EXPECT_EQ(arrived.substr(filled), bytes);
 }
 
 }  // namespace
