@@ -20,43 +20,16 @@ if ! command -v python3 >/dev/null; then
   exit 77
 fi
 
-python3 - "$program" <<'EOF'
-import errno, fcntl, os, pty, re, signal, struct, sys, termios, threading, time
+PYTHONPATH="$(dirname "$0")" python3 - "$program" <<'EOF'
+import errno, fcntl, os, re, signal, struct, sys, termios, time
+from pty_session import PtySession
 
-program = sys.argv[1]
-pid, master = pty.fork()
-if pid == 0:
-    os.environ["TERM"] = "xterm"
-    os.execv(program, [program])
+run = PtySession([sys.argv[1]])
+pid, master = run.pid, run.master
 fcntl.ioctl(master, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
 
-shown = bytearray()
-lock = threading.Lock()
-
-def drain():
-    while True:
-        try:
-            block = os.read(master, 65536)
-        except BlockingIOError:  # while the flood writes without blocking
-            time.sleep(0.001)
-            continue
-        except OSError:
-            return
-        if not block:
-            return
-        with lock:
-            shown.extend(block)
-
-threading.Thread(target=drain, daemon=True).start()
-
 def wait_for(text, seconds=20):
-    end = time.time() + seconds
-    while time.time() < end:
-        with lock:
-            if text in shown:
-                return
-        time.sleep(0.02)
-    sys.exit("FAIL %r did not appear" % text)
+    run.wait_for(re.escape(text), seconds)
 
 def rss_kib():
     with open("/proc/%d/status" % pid) as status:
@@ -90,8 +63,7 @@ while time.time() < end:
         time.sleep(0.001)
     most = max(most, rss_kib())
 fcntl.fcntl(master, fcntl.F_SETFL, flags)
-with lock:
-    ended_early = b"Overall" in shown
+ended_early = b"Overall" in run.shown()
 if ended_early:
     sys.exit("FAIL the search ended during the flood")
 
@@ -99,14 +71,12 @@ os.kill(pid, signal.SIGINT)
 wait_for(b"Hit any key to return to system")
 time.sleep(0.3)
 os.write(master, b"q")
-_, status = os.waitpid(pid, 0)
-code = os.waitstatus_to_exitcode(status)
+code = run.exit_code()
 
 print("poured %d bytes; resident %d KiB before, %d KiB at most" % (poured, before, most))
 # The report may wrap at the row's end, right after the dots: the text is
 # read with the escape sequences and line ends taken out.
-with lock:
-    text = re.sub(rb"\x1b(\[[0-9;?]*.|.)|[\r\n\b]", b"", bytes(shown))
+text = re.sub(rb"\x1b(\[[0-9;?]*.|.)|[\r\n\b]", b"", run.shown())
 broke = b"*Break*" in text
 failures = []
 if most - before > 4096:
