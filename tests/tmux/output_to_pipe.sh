@@ -16,4 +16,9 @@ tm send-keys -t zepra Enter
 pane_wait_end
 [ "$PANE_RC" = 0 ] || fail "exit code $PANE_RC"
 pane_screen | grep -qF "Coil DC resistance.......... 1.706919 Ohms" || fail "no report: $(pane_screen)"
+# The rows shown before the end stay: the pipe's reader writes on the same
+# terminal, and the end erases nothing below the program's cursor.
+for row in "Inductance in millihenries (mH)? 1" "Diameter of wire in mm? 0.5"; do
+  pane_screen | grep -qxF "$row" || fail "the row \"$row\" is gone at the end: $(pane_screen)"
+done
 echo "PASS"
