@@ -420,6 +420,7 @@ TEST(VtScreen, OneCellShiftsOfARowAreSentAsInsertOrDelete) {
   wider.placeCursor(5, 75);
   wider.putCells(5, 75, "Xwxyza");
   const std::string sent = frame(wider);
+  ASSERT_GE(sent.size(), 6u);
   EXPECT_EQ(sent.substr(sent.size() - 6), "Xwxyza");
   EXPECT_EQ(sent.find("\x1b[@"), std::string::npos);
 }

@@ -19,7 +19,7 @@ if ! command -v python3 >/dev/null; then
 fi
 
 python3 - "$program" <<'PY'
-import ctypes, os, pty, select, shlex, signal, sys, time
+import atexit, ctypes, os, pty, select, shlex, signal, sys, time
 
 command = shlex.split(os.environ.get("ZEPRA_EMULATOR", "")) + [sys.argv[1]]
 PR_SET_CHILD_SUBREAPER = 36
@@ -31,8 +31,8 @@ started_r, started_w = os.pipe()
 leader, master = pty.fork()
 if leader == 0:
     os.close(started_r)
-    middle = os.fork()
-    if middle == 0:
+    if os.fork() == 0:
+        middle = os.getpid()
         os.setpgid(0, 0)
         if os.fork() == 0:
             while os.getppid() == middle:  # until the group is orphaned
@@ -43,7 +43,7 @@ if leader == 0:
             os.execvp(command[0], command)
         os._exit(0)
     os.close(started_w)
-    os.waitpid(middle, 0)
+    os.wait()
     time.sleep(600)  # holds the session and stays in the foreground
     os._exit(0)
 os.close(started_w)
@@ -60,8 +60,9 @@ def read_for(seconds, done=lambda: False):
             except OSError:
                 return
 
-# Ends the two processes of the test's own that are still there.
-def finish(message, code):
+# At the end, however it comes, the test's own processes that are still
+# there are ended.
+def end_own_processes():
     for pid in (program, leader):
         if pid <= 0:
             continue
@@ -70,6 +71,9 @@ def finish(message, code):
             os.waitpid(pid, 0)
         except OSError:
             pass
+atexit.register(end_own_processes)
+
+def finish(message, code):
     print(message)
     sys.exit(code)
 
