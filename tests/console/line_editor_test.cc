@@ -450,6 +450,7 @@ TEST_F(LineEditorTest, AnswerAfterAPromptEndingAtOrNextToTheRightEdge) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "prompt from column " << c.promptColumn);
     prompt(c.row, c.promptColumn, "Diameter");
+    ASSERT_EQ(writer.state().cursorColumn, c.promptColumn + 10);
     keys.type("5");
     keys.press(kEnter);
     EXPECT_EQ(read(), "5");
