@@ -8,77 +8,25 @@
 namespace zepra {
 namespace {
 
-// The PC character codes of the editing keys.
-constexpr unsigned char kCtrlC = 3;
-constexpr unsigned char kWordLeft = 2;     // Ctrl+B, Ctrl+Left
-constexpr unsigned char kDeleteToEnd = 5;  // Ctrl+E, Ctrl+End
-constexpr unsigned char kWordRight = 6;    // Ctrl+F, Ctrl+Right
-constexpr unsigned char kBell = 7;         // Ctrl+G
-constexpr unsigned char kBackspace = 8;
-constexpr unsigned char kTab = 9;
-constexpr unsigned char kCtrlJ = 10;
-constexpr unsigned char kHome = 11;  // Ctrl+K
-constexpr unsigned char kCtrlL = 12;
-constexpr unsigned char kEnter = 13;
-constexpr unsigned char kEnd = 14;     // Ctrl+N
-constexpr unsigned char kInsert = 18;  // Ctrl+R
-constexpr unsigned char kKeyLine = 20;  // Ctrl+T
-constexpr unsigned char kCtrlU = 21;
-constexpr unsigned char kEsc = 27;
-constexpr unsigned char kRight = 28;  // Ctrl+backslash
-constexpr unsigned char kLeft = 29;   // Ctrl+right bracket
-constexpr unsigned char kCtrl6 = 30;
-constexpr unsigned char kCtrlMinus = 31;
 constexpr std::size_t kTabStop = 8;
-
-bool isTyped(Key key) {
-  if (key.name != KeyName::character) return false;
-  const unsigned char c = key.code;
-  return c >= 32 || c == 1 || c == 4 || c == 15 || c == 16 || c == 17 || c == 19 ||
-         (c >= 22 && c <= 26);
-}
-
-// The character code a named grey key has on the PC, where it has one.
-std::optional<unsigned char> codeOf(Key key) {
-  switch (key.name) {
-    case KeyName::character: return key.code;
-    case KeyName::left: return kLeft;
-    case KeyName::right: return kRight;
-    case KeyName::home: return kHome;
-    case KeyName::end: return kEnd;
-    case KeyName::ctrlLeft: return kWordLeft;
-    case KeyName::ctrlRight: return kWordRight;
-    case KeyName::ctrlEnd: return kDeleteToEnd;
-    case KeyName::insert: return kInsert;
-    default: return std::nullopt;
-  }
-}
-
-bool ringsBell(KeyName name) {
-  switch (name) {
-    case KeyName::up:
-    case KeyName::down:
-    case KeyName::pageUp:
-    case KeyName::pageDown:
-    case KeyName::ctrlHome:
-    case KeyName::ctrlPageUp:
-    case KeyName::ctrlPageDown:
-    case KeyName::shiftTab:
-    case KeyName::ctrl2:
-    case KeyName::ctrlPrintScreen:
-    case KeyName::altCharacter:
-    case KeyName::modifiedFunction:
-      return true;
-    default:
-      return false;
-  }
-}
+constexpr int kKeyFieldWidth = 8;  // columns per function key number
+constexpr int kKeyFieldCount = 10;
 
 bool isWordCharacter(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 }  // namespace
+
+const EditorKey* editorKeyOf(Key key) {
+  for (const EditorKey& row : kEditorKeys) {
+    if (key.name == KeyName::character ? key.code != 0 && row.code == key.code
+                                       : row.grey == key.name) {
+      return &row;
+    }
+  }
+  return nullptr;
+}
 
 LineEditor::LineEditor(ConsoleWriter& writer, KeySource& keys, BreakControl& breaks,
                        const Redirection& redirection)
@@ -123,7 +71,8 @@ void LineEditor::begin() {
 }
 
 bool LineEditor::feed(Key key) {
-  if (isTyped(key)) {
+  const bool typed = key.name == KeyName::character && key.code != 0 && editorKeyOf(key) == nullptr;
+  if (typed) {
     group_.push_back(static_cast<char>(key.code));
     if (group_.size() == kMaxGroupLength) placeGroup();
     return false;
@@ -135,92 +84,46 @@ bool LineEditor::feed(Key key) {
 void LineEditor::finish() { placeGroup(); }
 
 bool LineEditor::carryOut(Key key) {
-  if (key.name == KeyName::del) {
-    if (index_ < line_.size()) eraseRange(index_, index_ + 1);
-    return false;
-  }
-  if (ringsBell(key.name)) {
-    writer_.bell();
-    return false;
-  }
-  const std::optional<unsigned char> code = codeOf(key);
-  if (!code) return false;  // F1-F12 and keys without a function
-  switch (*code) {
-    case kEnter:
-      insert_ = false;
-      return true;
-    case kBackspace:
+  const EditorKey* row = editorKeyOf(key);
+  if (row == nullptr) return false;
+  if (row->insertOff) insert_ = false;
+  if (row->rings) writer_.bell();
+  switch (row->action) {
+    case EditAction::none: break;
+    case EditAction::endAnswer: return true;
+    case EditAction::deleteBefore:
       if (line_.empty()) break;
-      if (index_ == 0) {
-        eraseRange(0, 1);
-      } else {
-        --index_;
-        eraseRange(index_, index_ + 1);
-      }
+      if (index_ > 0) --index_;
+      eraseRange(index_, index_ + 1);
       break;
-    case kLeft:
-      insert_ = false;
+    case EditAction::deleteAt:
+      if (index_ < line_.size()) eraseRange(index_, index_ + 1);
+      break;
+    case EditAction::left:
       if (index_ > 0) moveCursor(index_ - 1);
       break;
-    case kRight:
-      insert_ = false;
+    case EditAction::right:
       if (index_ < line_.size()) {
         moveCursor(index_ + 1);
       } else {
         typeText(" ");
       }
       break;
-    case kHome:
-      insert_ = false;
-      moveCursor(0);
-      break;
-    case kEnd:
-      insert_ = false;
-      moveCursor(line_.size());
-      break;
-    case kWordLeft:
-      insert_ = false;
-      wordLeft();
-      break;
-    case kWordRight:
-      insert_ = false;
-      wordRight();
-      break;
-    case kDeleteToEnd:
-      insert_ = false;
-      eraseRange(index_, line_.size());
-      break;
-    case kEsc:
-    case kCtrlU:
-      insert_ = false;
+    case EditAction::home: moveCursor(0); break;
+    case EditAction::end: moveCursor(line_.size()); break;
+    case EditAction::wordLeft: wordLeft(); break;
+    case EditAction::wordRight: wordRight(); break;
+    case EditAction::deleteToEnd: eraseRange(index_, line_.size()); break;
+    case EditAction::emptyLine:
       index_ = 0;
       eraseRange(0, line_.size());
       break;
-    case kTab:
-      typeText(std::string(kTabStop - index_ % kTabStop, ' '));
-      break;
-    case kInsert:
-      insert_ = !insert_;
-      break;
-    case kCtrlJ:
-      insert_ = false;
-      break;
-    case kKeyLine:
-      flipKeyLine();
-      break;
-    case kCtrlC:
-      insert_ = false;
+    case EditAction::tab: typeText(std::string(kTabStop - index_ % kTabStop, ' ')); break;
+    case EditAction::flipInsert: insert_ = !insert_; break;
+    case EditAction::flipKeyLine: flipKeyLine(); break;
+    case EditAction::breakOff:
       moveCursor(line_.size());
       breaks_.breakNow();
-      break;
-    case kBell:
-    case kCtrlL:
-    case kCtrl6:
-    case kCtrlMinus:
-      writer_.bell();
-      break;
-    default:
-      break;  // code 0: no key
   }
   return false;
 }

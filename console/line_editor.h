@@ -1,57 +1,28 @@
 #pragma once
-// The answer line editor: a state machine fed one key at a time. It keeps
-// the answer line (at most 255 bytes, codes 1 to 255), the cursor index,
-// the insert mode flag and the group of typed characters not yet placed,
-// and draws the answer through the console writer's screen operations, so
-// that the writer's cursor, wrapping and scrolling stay right.
+// The answer line editor: a state machine fed one key at a time, which draws
+// the answer through the console writer's screen operations (so that the
+// writer's cursor, wrapping and scrolling stay right).
 //
-// Keys (the PC's codes; a terminal's keys arrive already decoded):
-//   typed        32-255, and 1 4 15 16 17 19 22-26 127 as that code
-//   13           Enter: ends the answer, the cursor stays
-//   8            Backspace: the character before the cursor, at index 0
-//                the one at it
-//   Del          the character at the cursor
-//   29 / Left    one left          28 / Right  one right; at the end a blank
-//   11 / Home    to index 0        14 / End    to the end
-//   2 / Ctrl+Left   to the start of the word before
-//   6 / Ctrl+Right  to the start of the next word
-//   5 / Ctrl+End    deletes to the end of the line
-//   27, 21       empties the line
-//   9            blanks up to the next multiple of 8 of the index
-//   18 / Ins     insert mode on or off
-//   10           nothing (but insert mode goes off)
-//   20           the key line on the bottom row on or off
-//   3            to the end of the line, then the break
-//   7 12 30 31, Up Down PgUp PgDn Ctrl+Home Ctrl+PgUp Ctrl+PgDn Shift+Tab
-//   Ctrl+2 Ctrl+PrtSc, Alt+letter or top-row key, F1-F12 with a modifier:
-//                the bell
-//   F1-F12, anything else: nothing
-// Enter, the moves, Ctrl+E, Esc, Ctrl+U, Ctrl+J and Ctrl+C switch insert
-// mode off before they act; the others leave it.
-//
-// A word is a run of 0-9, A-Z, a-z.
-//
-// Grouping: typed characters are collected, at most 16, and placed with one
-// redraw when no further key is waiting, when 16 are collected, or before
-// any other key is carried out. A group that would make the line longer
-// than 255 is refused whole, with one bell. A redirected input counts as
-// always waiting, so its groups are placed at 16 or before an editing byte.
-//
-// Drawing: after a change the line is written again from the first changed
-// index to its end (overwriting: the typed characters alone), blanks cover
-// what a shortened line no longer uses, and the cursor goes to the cursor
-// index. The answer wraps over rows and
-// scrolls the text window at its bottom; the cursor never rests on the
-// pending-wrap position. The cursor is shown only while the editor waits
-// for a key (underline in overwrite mode, half block in insert mode) and
-// the display is flushed before every wait and before the first key of an
-// answer; between keys typed ahead it is flushed a frame at a time.
-//
-// The bell is the bell character written through the console output: the
-// display in the screen mode, the standard output stream in the stream mode
-// (where the PC's console output would put it).
+// Not obvious from the code:
+// - Typed characters are grouped, at most kMaxGroupLength, and placed with
+//   one redraw when no further key waits, when the group is full, or before
+//   any other key is carried out. A group that would make the line longer
+//   than kMaxAnswerLength is refused whole, with one bell. A redirected
+//   input always counts as waiting.
+// - After a change the line is drawn again from the first changed index to
+//   its end (overwriting: the typed cells alone), with blanks over what a
+//   shortened line no longer uses. The cursor never rests on the pending
+//   wrap position; it is shown only while the editor waits for a key
+//   (underline, or half block in insert mode).
+// - The display is flushed before every wait and before the first key of
+//   an answer; between keys typed ahead, a frame at a time.
+// - The bell goes through the console output: the display in the screen
+//   mode, the standard output in the stream mode.
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "console/answer_reader.h"
 #include "console/break_control.h"
@@ -64,8 +35,84 @@ class ConsoleWriter;
 
 inline constexpr std::size_t kMaxAnswerLength = 255;
 inline constexpr std::size_t kMaxGroupLength = 16;
-inline constexpr int kKeyFieldWidth = 8;  // columns per function key number
-inline constexpr int kKeyFieldCount = 10;
+
+// What a key of the editor does once it has switched insert mode off (when
+// its row says so) and rung the bell (likewise).
+enum class EditAction : std::uint8_t {
+  none,
+  endAnswer,       // the whole line, wherever the cursor stands
+  deleteBefore,    // the character before the cursor; at index 0 the one at it
+  deleteAt,        // the character at the cursor
+  left,            // one left
+  right,           // one right; at the end a blank is typed
+  home,            // to index 0
+  end,             // to the end
+  wordLeft,        // to the start of the word before (words: runs of 0-9 A-Z a-z)
+  wordRight,       // to the start of the next word
+  deleteToEnd,     // from the cursor to the end
+  emptyLine,       // the line emptied, the cursor to index 0
+  tab,             // blanks up to the next multiple of 8 of the index
+  flipInsert,      // insert mode on or off
+  flipKeyLine,     // the function key numbers on the bottom row on or off
+  breakOff,        // the cursor behind the line, then the break
+};
+
+// One key of the editor: its PC character code and, where it has one, the
+// grey key of the same function; a terminal's keys arrive already decoded.
+struct EditorKey {
+  std::string_view names;  // as the manual names the key
+  std::uint8_t code;       // 0: none
+  KeyName grey;            // KeyName::character: none; a named key of any code
+  bool insertOff;
+  bool rings;
+  EditAction action;
+};
+
+// Every key that is not typed into the line, in the manual's order. A
+// character key without a row is typed (32-255, and 1 4 15 16 17 19 22-26
+// as that code); code 0 and a named key without a row do nothing.
+inline constexpr std::array kEditorKeys{
+    EditorKey{"Enter", 13, KeyName::character, true, false, EditAction::endAnswer},
+    EditorKey{"Backspace", 8, KeyName::character, false, false, EditAction::deleteBefore},
+    EditorKey{"Delete", 0, KeyName::del, false, false, EditAction::deleteAt},
+    EditorKey{"Left, Ctrl+]", 29, KeyName::left, true, false, EditAction::left},
+    EditorKey{"Right, Ctrl+\\", 28, KeyName::right, true, false, EditAction::right},
+    EditorKey{"Home, Ctrl+K", 11, KeyName::home, true, false, EditAction::home},
+    EditorKey{"End, Ctrl+N", 14, KeyName::end, true, false, EditAction::end},
+    EditorKey{"Ctrl+Left, Ctrl+B", 2, KeyName::ctrlLeft, true, false, EditAction::wordLeft},
+    EditorKey{"Ctrl+Right, Ctrl+F", 6, KeyName::ctrlRight, true, false, EditAction::wordRight},
+    EditorKey{"Ctrl+End, Ctrl+E", 5, KeyName::ctrlEnd, true, false, EditAction::deleteToEnd},
+    EditorKey{"Esc", 27, KeyName::character, true, false, EditAction::emptyLine},
+    EditorKey{"Ctrl+U", 21, KeyName::character, true, false, EditAction::emptyLine},
+    EditorKey{"Tab, Ctrl+I", 9, KeyName::character, false, false, EditAction::tab},
+    EditorKey{"Insert, Ctrl+R", 18, KeyName::insert, false, false, EditAction::flipInsert},
+    EditorKey{"Ctrl+J", 10, KeyName::character, true, false, EditAction::none},
+    EditorKey{"Ctrl+T", 20, KeyName::character, false, false, EditAction::flipKeyLine},
+    EditorKey{"Ctrl+C", 3, KeyName::character, true, false, EditAction::breakOff},
+    EditorKey{"Ctrl+G", 7, KeyName::character, false, true, EditAction::none},
+    EditorKey{"Ctrl+L", 12, KeyName::character, false, true, EditAction::none},
+    EditorKey{"Ctrl+^", 30, KeyName::character, false, true, EditAction::none},
+    EditorKey{"Ctrl+_", 31, KeyName::character, false, true, EditAction::none},
+    EditorKey{"Up", 0, KeyName::up, false, true, EditAction::none},
+    EditorKey{"Down", 0, KeyName::down, false, true, EditAction::none},
+    EditorKey{"Page Up", 0, KeyName::pageUp, false, true, EditAction::none},
+    EditorKey{"Page Down", 0, KeyName::pageDown, false, true, EditAction::none},
+    EditorKey{"Ctrl+Home", 0, KeyName::ctrlHome, false, true, EditAction::none},
+    EditorKey{"Ctrl+Page Up", 0, KeyName::ctrlPageUp, false, true, EditAction::none},
+    EditorKey{"Ctrl+Page Down", 0, KeyName::ctrlPageDown, false, true, EditAction::none},
+    EditorKey{"Shift+Tab", 0, KeyName::shiftTab, false, true, EditAction::none},
+    EditorKey{"Ctrl+Space", 0, KeyName::ctrl2, false, true, EditAction::none},
+    // The manual tells of these in the text of the entry before, and of
+    // Ctrl+PrtSc (which has switched the printer echo first) with the watch.
+    EditorKey{"", 0, KeyName::altCharacter, false, true, EditAction::none},
+    EditorKey{"", 0, KeyName::modifiedFunction, false, true, EditAction::none},
+    EditorKey{"", 0, KeyName::ctrlPrintScreen, false, true, EditAction::none},
+    EditorKey{"F1 to F12", 0, KeyName::function, false, false, EditAction::none},
+};
+
+// The row of a key; nullptr for a typed character and for a key that does
+// nothing.
+const EditorKey* editorKeyOf(Key key);
 
 class LineEditor final : public AnswerReader {
  public:
@@ -90,9 +137,6 @@ class LineEditor final : public AnswerReader {
   void finish();
 
   const std::string& line() const { return line_; }
-  std::size_t cursorIndex() const { return index_; }
-  bool insertMode() const { return insert_; }
-  bool keyLineShown() const { return keyLineShown_; }
 
  private:
   struct ScreenPosition {

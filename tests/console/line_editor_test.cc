@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -125,6 +126,11 @@ class LineEditorTest : public ::testing::Test {
 
   std::string read() { return editor.readAnswerLine(); }
   std::string row(int r) const { return trimmed(grid.rowText(r)); }
+  // The cursor index the screen cursor shows, for an answer that started at
+  // row `startRow`, column `startColumn` and has not scrolled.
+  int shownIndex(int startRow, int startColumn) const {
+    return (grid.cursorRow() - startRow) * grid.width() + grid.cursorColumn() - startColumn;
+  }
 
   MemoryDisplay grid;
   CountingDisplay display;
@@ -248,7 +254,7 @@ TEST_F(LineEditorTest, EditingKeys) {
     for (const Key key : c.keys) keys.press(key);
     keys.press(kEnter);
     EXPECT_EQ(read(), c.line) << c.name;
-    EXPECT_EQ(editor.cursorIndex(), c.index) << c.name;
+    EXPECT_EQ(shownIndex(1, 13), static_cast<int>(c.index)) << c.name;
     EXPECT_EQ(row(1), trimmed("Inductance? " + c.line)) << c.name;
   }
 }
@@ -268,12 +274,21 @@ TEST_F(LineEditorTest, InsertModeColumn) {
       {Key::character(5), false},               {kEsc, false},  {Key::character(21), false},
       {Key::character(10), false},
   };
+  // The cursor shape while the editor waits for the key after it.
   for (const InsertCase& c : cases) {
-    editor.begin();
-    editor.feed(kIns);
-    editor.feed(c.key);
-    EXPECT_EQ(editor.insertMode(), c.staysOn) << "key " << int(c.key.name) << "/" << int(c.key.code);
+    prompt(1, 1);
+    keys.press(kIns);
+    keys.press(c.key);
+    keys.press(kEnter);
+    std::optional<CursorShape> shape;
+    keys.onWait = [&] {
+      if (keys.keys.size() == 1) shape = grid.cursorShape();
+    };
+    read();
+    EXPECT_EQ(shape, c.staysOn ? CursorShape::halfBlock : CursorShape::underline)
+        << "key " << int(c.key.name) << "/" << int(c.key.code);
   }
+  keys.onWait = nullptr;
 }
 
 TEST_F(LineEditorTest, BellKeysLeaveLineAndCursor) {
@@ -303,7 +318,7 @@ TEST_F(LineEditorTest, BellKeysLeaveLineAndCursor) {
   for (const Key key : silentKeys) editor.feed(key);
   EXPECT_EQ(grid.bellCount(), bells);
   EXPECT_EQ(editor.line(), "123");
-  EXPECT_EQ(editor.cursorIndex(), 2u);
+  EXPECT_EQ(shownIndex(2, 13), 2);
   EXPECT_EQ(grid.screenText(), screen);
 }
 
@@ -358,14 +373,13 @@ TEST_F(LineEditorTest, CtrlTShowsAndHidesTheKeyLine) {
   EXPECT_EQ(read(), "12");
   EXPECT_EQ(row(25), "");
   EXPECT_EQ(row(3), "Inductance? 12");
-  EXPECT_EQ(editor.cursorIndex(), 1u);
-  EXPECT_EQ(grid.cursorColumn(), 14);
+  EXPECT_EQ(shownIndex(3, 13), 1);
   keys.onWait = nullptr;
   // The flag outlives the answer; the text window is untouched.
   keys.press(kCtrlT);
   keys.press(kEnter);
   read();
-  EXPECT_TRUE(editor.keyLineShown());
+  EXPECT_EQ(grid.rowText(25).substr(0, 10), "1       2 ");
   EXPECT_EQ(display.scrolls, 0);
 }
 
@@ -397,7 +411,6 @@ TEST_F(LineEditorTest, CtrlCMovesBehindTheAnswerBeforeTheBreak) {
     rowAtBreak = grid.cursorRow();
     columnAtBreak = grid.cursorColumn();
     EXPECT_EQ(writer.state().cursorColumn, columnAtBreak);
-    EXPECT_FALSE(editor.insertMode());
   };
   EXPECT_THROW(read(), Broken);
   EXPECT_EQ(rowAtBreak, 4);
@@ -627,21 +640,23 @@ TEST_F(SmallLineEditorTest, RandomKeysKeepTheScreenEqualToTheLine) {
       const int scrolled = display.scrolls - scrollsBefore;
       const ConsoleState& state = writer.state();
       ASSERT_LE(editor.line().size(), kMaxAnswerLength);
-      ASSERT_LE(editor.cursorIndex(), editor.line().size());
       ASSERT_GE(state.cursorColumn, 1);
       ASSERT_LE(state.cursorColumn, state.width);
       ASSERT_GE(state.cursorRow, state.windowTop);
       ASSERT_LE(state.cursorRow, state.windowBottom);
       expectScreenShowsLine(grid, state, startRow - scrolled, startColumn, editor.line(),
                             drawnLength);
-      const int offset = startColumn - 1 + static_cast<int>(editor.cursorIndex());
-      const int cursorRow = startRow - scrolled + offset / state.width;
-      if (cursorRow >= state.windowTop) {
-        ASSERT_EQ(state.cursorRow, cursorRow);
-        ASSERT_EQ(state.cursorColumn, offset % state.width + 1);
-        ASSERT_EQ(grid.cursorRow(), cursorRow);
-        ASSERT_EQ(grid.cursorColumn(), state.cursorColumn);
+      // The index the cursor shows, where the answer's start is in sight or
+      // the cursor below the window's top (else it may wait on the top row).
+      const int shownStart = startRow - scrolled;
+      if (shownStart >= state.windowTop || state.cursorRow > state.windowTop) {
+        const int index = (state.cursorRow - shownStart) * state.width + state.cursorColumn -
+                          startColumn;
+        ASSERT_GE(index, 0);
+        ASSERT_LE(index, static_cast<int>(editor.line().size()));
       }
+      ASSERT_EQ(grid.cursorRow(), state.cursorRow);
+      ASSERT_EQ(grid.cursorColumn(), state.cursorColumn);
       drawnLength = editor.line().size();
     }
     editor.finish();

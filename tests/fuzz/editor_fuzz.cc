@@ -143,7 +143,6 @@ class CheckingKeys final : public KeySource {
     const ConsoleState& s = writer_.state();
     const std::string& line = editor_.line();
     require(line.size() <= kMaxAnswerLength, "line longer than 255");
-    require(editor_.cursorIndex() <= line.size(), "cursor index past the line");
     require(s.cursorColumn >= 1 && s.cursorColumn <= s.width, "cursor column off a cell");
     require(s.cursorRow >= s.windowTop && s.cursorRow <= s.windowBottom, "cursor off the window");
     if (!started_) {
@@ -154,6 +153,9 @@ class CheckingKeys final : public KeySource {
       scrollsAtStart_ = display_.scrolls;
       drawnLength_ = 0;
     }
+    const std::optional<int> index = shownIndex();
+    require(!index || (*index >= 0 && *index <= static_cast<int>(line.size())),
+            "cursor index past the line");
     drawnLength_ = std::max(drawnLength_, line.size());
     // Row by row from the answer's start: rows scrolled away above the
     // window are skipped, the rest must show the line, then blanks.
@@ -177,6 +179,19 @@ class CheckingKeys final : public KeySource {
       column = 1;
     }
     drawnLength_ = line.size();
+  }
+
+  // The cursor index the screen cursor shows, unless the answer's start has
+  // scrolled away and the cursor may wait on the window's top row for it.
+  std::optional<int> shownIndex() const {
+    const ConsoleState& s = writer_.state();
+    const int start = startRow_ - (display_.scrolls - scrollsAtStart_);
+    if (start < s.windowTop && s.cursorRow == s.windowTop) return std::nullopt;
+    return (s.cursorRow - start) * s.width + s.cursorColumn - startColumn_;
+  }
+  bool cursorBehindLine() const {
+    const std::optional<int> index = shownIndex();
+    return !index || *index == static_cast<int>(editor_.line().size());
   }
 
  private:
@@ -232,13 +247,13 @@ void run(std::span<const unsigned char> data) {
       editor.readAnswerLine();
     } catch (const InputPastEnd&) {
       // What was typed is placed and the cursor stands behind it.
-      require(editor.cursorIndex() == editor.line().size(), "end of input left the cursor inside");
+      require(checking.cursorBehindLine(), "end of input left the cursor inside");
       checking.check();
       return;
     } catch (const Stopped&) {
       // Ctrl+C: the cursor went behind the answer first. A break ends the
       // run, as in the program.
-      require(editor.cursorIndex() == editor.line().size(), "Ctrl+C left the cursor inside");
+      require(checking.cursorBehindLine(), "Ctrl+C left the cursor inside");
       checking.check();
       return;
     }
