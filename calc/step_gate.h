@@ -2,36 +2,10 @@
 // The gate at the head of every numbered step of the run and of the searches.
 
 #include <csignal>
-#include <cstdint>
+
+#include "calc/step_lines.h"
 
 namespace zepra {
-
-// The line number of a step: the number a failure report names for the step
-// that was running when the program stopped.
-using StepLine = std::uint16_t;
-
-// Line numbers of the steps of the searches and of the finishing computation.
-namespace line {
-inline constexpr StepLine kLayerCountSet = 260;
-inline constexpr StepLine kMeanDiameter = 500;  // head of the layer loop
-inline constexpr StepLine kProgressDot = 505;
-inline constexpr StepLine kTurnSearchCall = 510;
-inline constexpr StepLine kTurnLimitTest = 520;
-inline constexpr StepLine kWindingLengthTest = 530;
-inline constexpr StepLine kFinishTurns = 550;
-inline constexpr StepLine kFinishWireLength = 560;
-inline constexpr StepLine kFinishCrossSection = 580;
-inline constexpr StepLine kFinishResistance = 590;
-inline constexpr StepLine kTurnBounds = 2010;
-inline constexpr StepLine kTurnMidpoint = 2060;  // head of the turn loop
-inline constexpr StepLine kTurnWindingLength = 2070;
-inline constexpr StepLine kTurnInductance = 2080;
-inline constexpr StepLine kTurnRoundedBounds = 2090;
-inline constexpr StepLine kTurnLowLimit = 2100;
-inline constexpr StepLine kTurnBelowTarget = 2110;
-inline constexpr StepLine kTurnAboveTarget = 2120;
-inline constexpr StepLine kTurnReturn = 3000;
-}  // namespace line
 
 // Records the running step and hands over to the break check when the
 // keyboard watch has recorded an event. With nothing recorded, entering a step

@@ -3,15 +3,16 @@
 #include "console/answer_parser.h"
 #include "console/answer_reader.h"
 #include "console/console_writer.h"
+#include "console/edition_texts.h"
 
 namespace zepra {
 namespace {
 
-// The row shown above "Redo from start"; none for an unreadable answer.
+// The row shown above message::kRedoFromStart; none for an unreadable answer.
 std::string_view refusalMessage(Refusal refusal) {
   switch (refusal) {
-    case Refusal::typeMismatch: return "Type mismatch";
-    case Refusal::overflow: return "Overflow";
+    case Refusal::typeMismatch: return message::kTypeMismatch;
+    case Refusal::overflow: return message::kOverflow;
     case Refusal::unreadable: break;
   }
   return {};
@@ -42,7 +43,7 @@ float askNumber(ConsoleWriter& writer, AnswerReader& reader, std::string_view pr
       writer.writeText(message);
       writer.lineEnd();
     }
-    writer.writeText("Redo from start");
+    writer.writeText(message::kRedoFromStart);
     writer.lineEnd();
   }
 }

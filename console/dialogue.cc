@@ -10,29 +10,13 @@
 namespace zepra {
 namespace {
 
-// Line numbers of the dialogue's own steps.
-namespace step {
-constexpr StepLine kClear = 110;
-constexpr StepLine kConductivity = 120;
-constexpr StepLine kAskInductance = 210;
-constexpr StepLine kConvertInductance = 215;
-constexpr StepLine kAskWireDiameter = 220;
-constexpr StepLine kConvertWireDiameter = 225;
-constexpr StepLine kAskFormDiameter = 230;
-constexpr StepLine kConvertFormDiameter = 235;
-constexpr StepLine kProgressWord = 250;
-constexpr StepLine kTurnLimitTest = 540;
-constexpr StepLine kReportSpacing = 810;
-constexpr StepLine kEnd = 999;
-}  // namespace step
-
 void runSteps(const EditionTexts& texts, Console& console) {
   ConsoleWriter& writer = console.writer;
   StepGate& gate = console.gate;
 
-  gate.enter(step::kClear);
+  gate.enter(line::kClear);
   writer.clearScreen();  // the model's constants are compile-time singles
-  gate.enter(step::kConductivity);
+  gate.enter(line::kConductivity);
 
   for (const BannerLineText& banner : texts.bannerLines) {
     gate.enter(banner.line);
@@ -43,27 +27,27 @@ void runSteps(const EditionTexts& texts, Console& console) {
     return askNumber(writer, console.answers, prompt, console.redirection);
   };
   CoilInputs inputs{};
-  gate.enter(step::kAskInductance);
+  gate.enter(line::kAskInductance);
   const float inductanceMh = ask(texts.inductancePrompt);
-  gate.enter(step::kConvertInductance);
+  gate.enter(line::kConvertInductance);
   inputs.targetInductanceUh = convertInductance(inductanceMh);
-  gate.enter(step::kAskWireDiameter);
+  gate.enter(line::kAskWireDiameter);
   const float wireMm = ask(texts.wireDiameterPrompt);
-  gate.enter(step::kConvertWireDiameter);
+  gate.enter(line::kConvertWireDiameter);
   inputs.wireDiameterIn = convertDiameter(wireMm);
-  gate.enter(step::kAskFormDiameter);
+  gate.enter(line::kAskFormDiameter);
   const float formMm = ask(texts.formDiameterPrompt);
-  gate.enter(step::kConvertFormDiameter);
+  gate.enter(line::kConvertFormDiameter);
   inputs.formDiameterIn = convertDiameter(formMm);
 
-  gate.enter(step::kProgressWord);
+  gate.enter(line::kProgressWord);
   writer.lineEnd();
   writer.printText(texts.progressWord);
 
   SearchState search{};
   searchLayers(inputs, search, gate, [&] { writer.printText(texts.progressDot); });
 
-  gate.enter(step::kTurnLimitTest);
+  gate.enter(line::kTurnCountTest);
   if (search.turnCount > 9999.0F) {
     writer.printTextLine(texts.turnLimitMessage);
     return;
@@ -71,7 +55,7 @@ void runSteps(const EditionTexts& texts, Console& console) {
 
   const CoilReport report = finishDesign(inputs, search, gate);
 
-  gate.enter(step::kReportSpacing);
+  gate.enter(line::kReportSpacing);
   writer.lineEnd();
   writer.lineEnd();
 
@@ -86,7 +70,7 @@ void runSteps(const EditionTexts& texts, Console& console) {
       writer.printNumberLine(figure);
     }
   }
-  gate.enter(step::kEnd);
+  gate.enter(line::kEnd);
 }
 
 }  // namespace

@@ -15,9 +15,11 @@ std::string failureRow(std::string_view message, StepLine line, FailurePlace pla
   char location[16];
   std::snprintf(location, sizeof location, "%04X:%04X", 0x1000U + line, place.addressOffset());
   std::string row(message);
-  row += " in line ";
+  row += message::kInLine;
   row += std::to_string(line);
-  row += " of module ZEPRA    at address ";
+  row += message::kOfModule;
+  row += message::kModuleName;
+  row += message::kAtAddress;
   row += location;
   return row;
 }
@@ -61,7 +63,7 @@ void idlePause() {
 void endProgram(const ReportTarget& target, Keyboard& keyboard, const EndCondition& condition,
                 const Redirection& redirection) {
   if (condition.ending != Ending::normalEnd && redirection.keyRequestAtEnd()) {
-    target.write("\r\nHit any key to return to system");
+    target.write(std::string("\r\n").append(message::kKeyRequest));
     idlePause();
     keyboard.discardTypeahead();
     keyboard.waitForKey();

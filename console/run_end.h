@@ -1,5 +1,6 @@
 #pragma once
 // How a run ends: the break report, the failure reports and the common end.
+// Their texts are in edition_texts.h.
 
 #include <algorithm>
 #include <array>
@@ -9,6 +10,7 @@
 
 #include "calc/fault.h"
 #include "calc/step_gate.h"
+#include "console/edition_texts.h"
 #include "console/redirection.h"
 
 namespace zepra {
@@ -22,21 +24,6 @@ struct EndCondition {
   Ending ending = Ending::normalEnd;
   std::string_view message;  // the failure's message; empty otherwise
 };
-
-// Failure messages.
-namespace message {
-inline constexpr std::string_view kBreak = "*Break*";
-inline constexpr std::string_view kDivisionByZero = "Division by zero";
-inline constexpr std::string_view kOverflow = "Overflow";
-inline constexpr std::string_view kInputPastEnd = "Input past end of file";
-inline constexpr std::string_view kDeviceTimeout = "Device timeout";
-inline constexpr std::string_view kOutOfPaper = "Out of paper";
-inline constexpr std::string_view kDeviceFault = "Device fault";
-inline constexpr std::string_view kDeviceUnavailable = "Device unavailable";
-inline constexpr std::string_view kDeviceIoError = "Device I/O error";
-inline constexpr std::string_view kPermissionDenied = "Permission denied";
-inline constexpr std::string_view kOutOfMemory = "Out of memory";  // at start-up
-}  // namespace message
 
 // The out-of-memory report, built at compile time so that writing it
 // allocates nothing: a line end, the message, a line end.
@@ -89,7 +76,7 @@ struct DeviceFailure {
 std::string_view faultMessage(FaultKind kind);
 
 // The row of a failure report, without its line ends:
-// "<message> in line <N> of module ZEPRA    at address SSSS:OOOO".
+// "<message> in line <N> of module <name>    at address SSSS:OOOO".
 // The location names the step and the place: segment 1000 + the line
 // number, then the place's address offset, both in hexadecimal.
 std::string failureRow(std::string_view message, StepLine line, FailurePlace place);

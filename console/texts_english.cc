@@ -5,26 +5,34 @@
 namespace zepra {
 namespace {
 
-constexpr std::string_view kBorder = "                 =======================================";
-
 constexpr std::array kBanner{
-    BannerLineText{kBorder, 130},
-    BannerLineText{"                 =     Z E P R A   K U L V A N T E     =", 140},
-    BannerLineText{"                 =              K.T.R.W.               =", 150},
-    BannerLineText{kBorder, 160},
+    BannerLineText{kBannerBorder, line::kBannerTop},
+    BannerLineText{"                 =     Z E P R A   K U L V A N T E     =", line::kBannerTitle},
+    BannerLineText{"                 =              K.T.R.W.               =", line::kBannerMaker},
+    BannerLineText{kBannerBorder, line::kBannerBottom},
 };
 
 constexpr std::array kReport{
-    ReportLineText{ReportItem::OverallDiameter, "Overall coil diameter ......", "mm", 815},
-    ReportLineText{ReportItem::MeanDiameter, "Average coil diameter ......", "mm", 820},
-    ReportLineText{ReportItem::WindingDepth, "Depth of coil  .............", "mm", 830},
-    ReportLineText{ReportItem::WindingLength, "length of coil .............", "mm", 840},
-    ReportLineText{ReportItem::WireLength, "length of wire (approx).....", "m", 850},
-    ReportLineText{ReportItem::LayerCount, "Number of layers............", std::nullopt, 860},
-    ReportLineText{ReportItem::TurnCount, "Number of turns.............", std::nullopt, 870},
-    ReportLineText{ReportItem::TurnsPerLayer, "Number of turns per layer...", std::nullopt, 880},
-    ReportLineText{ReportItem::ActualInductance, "Actual inductance ..........", "millihenries", 890},
-    ReportLineText{ReportItem::DcResistance, "Coil DC resistance..........", "Ohms", 900},
+    ReportLineText{ReportItem::OverallDiameter, "Overall coil diameter ......", "mm",
+                   line::kReportOverallDiameter},
+    ReportLineText{ReportItem::MeanDiameter, "Average coil diameter ......", "mm",
+                   line::kReportMeanDiameter},
+    ReportLineText{ReportItem::WindingDepth, "Depth of coil  .............", "mm",
+                   line::kReportWindingDepth},
+    ReportLineText{ReportItem::WindingLength, "length of coil .............", "mm",
+                   line::kReportWindingLength},
+    ReportLineText{ReportItem::WireLength, "length of wire (approx).....", "m",
+                   line::kReportWireLength},
+    ReportLineText{ReportItem::LayerCount, "Number of layers............", std::nullopt,
+                   line::kReportLayerCount},
+    ReportLineText{ReportItem::TurnCount, "Number of turns.............", std::nullopt,
+                   line::kReportTurnCount},
+    ReportLineText{ReportItem::TurnsPerLayer, "Number of turns per layer...", std::nullopt,
+                   line::kReportTurnsPerLayer},
+    ReportLineText{ReportItem::ActualInductance, "Actual inductance ..........", "millihenries",
+                   line::kReportActualInductance},
+    ReportLineText{ReportItem::DcResistance, "Coil DC resistance..........", "Ohms",
+                   line::kReportDcResistance},
 };
 
 constexpr EditionTexts kEnglish{
@@ -35,7 +43,7 @@ constexpr EditionTexts kEnglish{
     .formDiameterPrompt = "Diameter of coil form in mm",
     .progressWord = "calculating",
     .progressDot = ".",
-    .turnLimitMessage = "ERROR - turns count larger than 10000",
+    .turnLimitMessage = kTurnLimitMessage,
     .reportLines = kReport,
 };
 

@@ -6,33 +6,31 @@
 namespace zepra {
 namespace {
 
-constexpr std::string_view kBorder = "                 =======================================";
-
 constexpr std::array kBanner{
-    BannerLineText{kBorder, 130},
-    BannerLineText{cp866Text<"                 =   РАСЧЕТ   КАТУШЕК   ИНДУКТИВНОСТИ  =">(), 140},
-    BannerLineText{cp866Text<"                 =     без ферромагнитного сердечника  =">(), 145},
-    BannerLineText{cp866Text<"                 =     ручная работа фирмы  K.T.R.W.   =">(), 150},
-    BannerLineText{kBorder, 160},
+    BannerLineText{kBannerBorder, line::kBannerTop},
+    BannerLineText{cp866Text<"                 =   РАСЧЕТ   КАТУШЕК   ИНДУКТИВНОСТИ  =">(), line::kBannerTitle},
+    BannerLineText{cp866Text<"                 =     без ферромагнитного сердечника  =">(), line::kBannerSubtitle},
+    BannerLineText{cp866Text<"                 =     ручная работа фирмы  K.T.R.W.   =">(), line::kBannerMaker},
+    BannerLineText{kBannerBorder, line::kBannerBottom},
 };
 
 constexpr std::array kReport{
     ReportLineText{ReportItem::OverallDiameter, cp866Text<"Внешний диаметр катушки.......">(),
-                   cp866Text<"мм">(), 815},
+                   cp866Text<"мм">(), line::kReportOverallDiameter},
     ReportLineText{ReportItem::WindingLength, cp866Text<"Высота катушки ...............">(),
-                   cp866Text<"мм">(), 840},
+                   cp866Text<"мм">(), line::kReportWindingLength},
     ReportLineText{ReportItem::WireLength, cp866Text<"Длина провода.................">(),
-                   cp866Text<"м">(), 850},
+                   cp866Text<"м">(), line::kReportWireLength},
     ReportLineText{ReportItem::LayerCount, cp866Text<"Число слоев...................">(),
-                   std::nullopt, 860},
+                   std::nullopt, line::kReportLayerCount},
     ReportLineText{ReportItem::TurnCount, cp866Text<"Число витков..................">(),
-                   std::nullopt, 870},
+                   std::nullopt, line::kReportTurnCount},
     ReportLineText{ReportItem::TurnsPerLayer, cp866Text<"Число витков в слое...........">(),
-                   std::nullopt, 880},
+                   std::nullopt, line::kReportTurnsPerLayer},
     ReportLineText{ReportItem::ActualInductance, cp866Text<"Действительная индуктивность..">(),
-                   cp866Text<"миллигенри">(), 890},
+                   cp866Text<"миллигенри">(), line::kReportActualInductance},
     ReportLineText{ReportItem::DcResistance, cp866Text<"Сопротивление.................">(),
-                   cp866Text<"Ом">(), 900},
+                   cp866Text<"Ом">(), line::kReportDcResistance},
 };
 
 constexpr EditionTexts kRussian{
@@ -43,7 +41,7 @@ constexpr EditionTexts kRussian{
     .formDiameterPrompt = cp866Text<"Диаметр оправки в мм">(),
     .progressWord = cp866Text<"Минуточку....">(),
     .progressDot = ".",
-    .turnLimitMessage = "ERROR - turns count larger than 10000",
+    .turnLimitMessage = kTurnLimitMessage,
     .reportLines = kReport,
 };
 
