@@ -50,7 +50,6 @@ enum class Refusal : std::uint8_t {
 struct ParsedAnswer {
   float value;
   std::optional<Refusal> refusal;
-  bool accepted() const { return !refusal; }
 };
 
 enum class NumberForm : std::uint8_t { decimal, octal, hexadecimal };

@@ -54,13 +54,39 @@ class Display {
   virtual void flushFrame() { flush(); }
 };
 
-// The PC's teletype output on a display that keeps its own cells (the
-// in-memory grid, the Windows console): from (row, column), 0D goes to
-// column 1, 0A one row down (at the last row the whole screen scrolls up,
-// the last row included), and every other byte is a glyph put with
-// putCells that advances the position; past the right edge it moves at
-// once to column 1 of the next row. `row` and `column` end where the
-// output stopped.
+// The PC's teletype rule, from (row, column) of a screen `width` by `rows`:
+// 0D goes to column 1, 0A one row down, and every other byte is put(row,
+// column, byte) and advances the position; past the right edge it moves at
+// once to column 1 of the next row. Down from the last row, scroll() moves
+// the whole screen up instead, the last row included. `row` and `column`
+// end where the output stopped.
+template <class Put, class Scroll>
+void teletype(std::string_view bytes, int width, int rows, int& row, int& column, Put put,
+              Scroll scroll) {
+  const auto lineFeed = [&] {
+    if (row < rows) {
+      ++row;
+    } else {
+      scroll();
+    }
+  };
+  for (const char& byte : bytes) {
+    if (byte == '\r') {
+      column = 1;
+    } else if (byte == '\n') {
+      lineFeed();
+    } else {
+      put(row, column, byte);
+      if (++column > width) {
+        column = 1;
+        lineFeed();
+      }
+    }
+  }
+}
+
+// The teletype on a display that keeps its own cells (the in-memory grid,
+// the Windows console), through putCells and scrollUp.
 void writeTeletype(Display& display, int& row, int& column, std::string_view bytes);
 
 // The display when there is no terminal at all: 80 by 25, and every operation

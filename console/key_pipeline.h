@@ -64,7 +64,6 @@ class KeyPipeline {
   // Bytes fed and not yet decoded (the start of a key, or bytes behind a
   // pause or a full queue).
   bool bytesWaiting() const { return heldBytes() != 0; }
-  std::size_t heldKeys() const { return keys_.size(); }
   std::size_t heldBytes() const { return bytes_.size() - head_; }
 
   // Drops every byte, key and event held, and ends a paste.

@@ -272,17 +272,6 @@ void VtScreen::hideCursor() { cursorVisible_ = false; }
 
 void VtScreen::bell() { out_ += '\a'; }
 
-void VtScreen::plainLineFeed(int& row, int column) {
-  if (row < rows_) {
-    ++row;
-    return;
-  }
-  // The last row: the index scrolls the whole screen.
-  storeScroll(1, rows_);
-  moveTo(row, column);
-  out_ += kIndex;
-}
-
 void VtScreen::writePlain(std::string_view bytes) {
   if (bytes.empty()) return;
   if (!started_) {
@@ -301,47 +290,27 @@ void VtScreen::writePlain(std::string_view bytes) {
   int column = cursorColumn_;
   if (view_) {
     // The same teletype, through the cells and the view.
-    const auto lineFeed = [&] {
-      if (row < rows_) {
-        ++row;
-      } else {
-        scrollUp(1, rows_);
-      }
-    };
-    for (const char& byte : bytes) {
-      if (byte == '\r') {
-        column = 1;
-      } else if (byte == '\n') {
-        lineFeed();
-      } else {
-        putCells(row, column, {&byte, 1});
-        if (++column > width_) {
-          column = 1;
-          lineFeed();
-        }
-      }
-    }
-    cursorRow_ = row;
-    cursorColumn_ = column;
-    return;
-  }
-  hideForDrawing();
-  setRegion(1, rows_);
-  for (const char byte : bytes) {
-    if (byte == '\r') {
-      column = 1;
-    } else if (byte == '\n') {
-      plainLineFeed(row, column);
-    } else {
-      rowCells(row)[column - 1] = byte;
-      moveTo(row, column);
-      out_ += glyphs_[static_cast<unsigned char>(byte)].view();
-      termColumn_ = std::min(column + 1, width_);
-      if (++column > width_) {
-        column = 1;
-        plainLineFeed(row, column);
-      }
-    }
+    teletype(
+        bytes, width_, rows_, row, column,
+        [&](int r, int c, const char& byte) { putCells(r, c, std::string_view(&byte, 1)); },
+        [&] { scrollUp(1, rows_); });
+  } else {
+    hideForDrawing();
+    setRegion(1, rows_);
+    teletype(
+        bytes, width_, rows_, row, column,
+        [&](int r, int c, char byte) {
+          rowCells(r)[c - 1] = byte;
+          moveTo(r, c);
+          out_ += glyphs_[static_cast<unsigned char>(byte)].view();
+          termColumn_ = std::min(c + 1, width_);
+        },
+        // The last row: the index scrolls the whole screen.
+        [&] {
+          storeScroll(1, rows_);
+          moveTo(row, column);
+          out_ += kIndex;
+        });
   }
   cursorRow_ = row;
   cursorColumn_ = column;

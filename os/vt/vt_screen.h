@@ -146,7 +146,6 @@ class VtScreen {
   void moveTo(int row, int column);
   void setRegion(int top, int bottom);
   void putGlyphs(std::string_view bytes);
-  void plainLineFeed(int& row, int column);
 
   int width_;
   int rows_;

@@ -20,6 +20,13 @@ constexpr Key named(KeyName n, unsigned char code = 0) { return Key::named(n, co
 
 const KeyDecoderSetup kSetup{0x7F, CodePage::cp437};
 
+// How many keys the stage holds: those a reader could take now.
+std::size_t heldKeys(KeyPipeline pipeline) {
+  std::size_t count = 0;
+  while (pipeline.takeKey()) ++count;
+  return count;
+}
+
 struct Output {
   std::vector<Key> keys;
   std::vector<WatchEvent> events;
@@ -132,7 +139,7 @@ TEST(KeyPipelineTest, AnUnfinishedSequenceWaitsAndIsSettledAfterTheTimeout) {
     pipeline.feed(bytesOf(row.bytes));
     pipeline.decode(false);
     EXPECT_TRUE(pipeline.bytesWaiting()) << testing::PrintToString(row.bytes);
-    EXPECT_EQ(pipeline.heldKeys(), row.bytes[0] == 'x' ? 1U : 0U);
+    EXPECT_EQ(heldKeys(pipeline), row.bytes[0] == 'x' ? 1U : 0U);
     EXPECT_EQ(collect({row.bytes}, true), row.expected) << testing::PrintToString(row.bytes);
   }
 }
@@ -200,12 +207,12 @@ TEST(KeyPipelineTest, AFullStageTakesNoMoreBytes) {
   const std::string flood(3 * KeyPipeline::kByteCapacity, 'a');
   EXPECT_EQ(pipeline.feed(bytesOf(flood)), KeyPipeline::kByteCapacity);
   pipeline.decode(false);
-  EXPECT_EQ(pipeline.heldKeys(), std::min(KeyPipeline::kKeyCapacity, KeyPipeline::kByteCapacity));
+  EXPECT_EQ(heldKeys(pipeline), std::min(KeyPipeline::kKeyCapacity, KeyPipeline::kByteCapacity));
   while (pipeline.room() != 0) {
     ASSERT_GT(pipeline.feed(bytesOf(flood)), 0U);
     pipeline.decode(false);
   }
-  EXPECT_EQ(pipeline.heldKeys(), KeyPipeline::kKeyCapacity);
+  EXPECT_EQ(heldKeys(pipeline), KeyPipeline::kKeyCapacity);
   EXPECT_EQ(pipeline.heldBytes(), KeyPipeline::kByteCapacity);
   EXPECT_EQ(pipeline.feed(bytesOf("b")), 0U);
   // A key taken makes room for one byte once it is decoded.
@@ -213,7 +220,7 @@ TEST(KeyPipelineTest, AFullStageTakesNoMoreBytes) {
   EXPECT_EQ(pipeline.room(), 0U);
   pipeline.decode(false);
   EXPECT_EQ(pipeline.room(), 1U);
-  EXPECT_EQ(pipeline.heldKeys(), KeyPipeline::kKeyCapacity);
+  EXPECT_EQ(heldKeys(pipeline), KeyPipeline::kKeyCapacity);
 }
 
 TEST(KeyPipelineTest, AFloodReadThroughTheBoundLosesNothing) {
@@ -238,7 +245,7 @@ TEST(KeyPipelineTest, AFloodReadThroughTheBoundLosesNothing) {
     read += pipeline.feed(bytesOf(std::string_view(flood).substr(read, block)));
     filled = filled || pipeline.room() == 0;
     pipeline.decode(false);
-    ASSERT_LE(pipeline.heldKeys(), KeyPipeline::kKeyCapacity);
+    ASSERT_LE(heldKeys(pipeline), KeyPipeline::kKeyCapacity);
     ASSERT_LE(pipeline.heldBytes(), KeyPipeline::kByteCapacity);
     while (pipeline.takeEvent()) ++echoes;
     for (int i = 0; i < 3; ++i) {
