@@ -1,9 +1,9 @@
 #pragma once
 // The answer line editor: a state machine fed one key at a time, which draws
 // the answer through the console writer's screen operations (so that the
-// writer's cursor, wrapping and scrolling stay right).
+// writer's cursor, wrapping and scrolling stay right). Its keys are the
+// table kEditorKeys below.
 //
-// Not obvious from the code:
 // - Typed characters are grouped, at most kMaxGroupLength, and placed with
 //   one redraw when no further key waits, when the group is full, or before
 //   any other key is carried out. A group that would make the line longer
