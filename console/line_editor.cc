@@ -16,8 +16,8 @@ bool isWordCharacter(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-}  // namespace
-
+// The row of a key; none for a typed character and for a key that does
+// nothing.
 const EditorKey* editorKeyOf(Key key) {
   for (const EditorKey& row : kEditorKeys) {
     if (key.name == KeyName::character ? key.code != 0 && row.code == key.code
@@ -27,6 +27,8 @@ const EditorKey* editorKeyOf(Key key) {
   }
   return nullptr;
 }
+
+}  // namespace
 
 LineEditor::LineEditor(ConsoleWriter& writer, KeySource& keys, BreakControl& breaks,
                        const Redirection& redirection)

@@ -110,10 +110,6 @@ inline constexpr std::array kEditorKeys{
     EditorKey{"F1 to F12", 0, KeyName::function, false, false, EditAction::none},
 };
 
-// The row of a key; nullptr for a typed character and for a key that does
-// nothing.
-const EditorKey* editorKeyOf(Key key);
-
 class LineEditor final : public AnswerReader {
  public:
   // The answer is shown on the screen while it is typed when
