@@ -73,24 +73,22 @@ void LineEditor::begin() {
 }
 
 bool LineEditor::feed(Key key) {
-  const bool typed = key.name == KeyName::character && key.code != 0 && editorKeyOf(key) == nullptr;
-  if (typed) {
+  const EditorKey* row = editorKeyOf(key);
+  if (row == nullptr && key.name == KeyName::character && key.code != 0) {  // typed
     group_.push_back(static_cast<char>(key.code));
     if (group_.size() == kMaxGroupLength) placeGroup();
     return false;
   }
   placeGroup();
-  return carryOut(key);
+  return row != nullptr && carryOut(*row);
 }
 
 void LineEditor::finish() { placeGroup(); }
 
-bool LineEditor::carryOut(Key key) {
-  const EditorKey* row = editorKeyOf(key);
-  if (row == nullptr) return false;
-  if (row->insertOff) insert_ = false;
-  if (row->rings) writer_.bell();
-  switch (row->action) {
+bool LineEditor::carryOut(const EditorKey& row) {
+  if (row.insertOff) insert_ = false;
+  if (row.rings) writer_.bell();
+  switch (row.action) {
     case EditAction::none: break;
     case EditAction::endAnswer: return true;
     case EditAction::deleteBefore:

@@ -140,7 +140,7 @@ class LineEditor final : public AnswerReader {
     int column;
   };
 
-  bool carryOut(Key key);
+  bool carryOut(const EditorKey& row);
   void placeGroup();
   bool typeText(const std::string& text);  // false, with the bell, past 255
   void eraseRange(std::size_t from, std::size_t to);
