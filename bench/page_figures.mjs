@@ -1,0 +1,166 @@
+// The page's figures, in one run:
+//   - bytes: every file the page fetches for a first English run (the typical
+//     session typed), as headless Chromium requested them, plain and gzipped
+//     (gzip -9), and their sum;
+//   - speed: the long search 1E30, 2540, 1 in the page (typed, from the last
+//     Enter to the end of the run), under node (the command-line module,
+//     answers on standard input) and in the native x87 program (answers on
+//     standard input), the best of a few runs each, and the ratios of the
+//     page and of node to the native program.
+// Chromium is the system's (PATH, or ZEPRA_CHROMIUM); playwright-core is the
+// page test's (tests/web: npm ci).
+//
+// usage: node bench/page_figures.mjs [wasm-build-dir] [native-build-dir] [bytes|speed]
+//   defaults: build/wasm, build/default, both sections
+import { createServer } from 'node:http';
+import { readFileSync, existsSync, statSync } from 'node:fs';
+import { join, extname, dirname, delimiter, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { createRequire } from 'node:module';
+import { spawnSync } from 'node:child_process';
+import { gzipSync } from 'node:zlib';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
+const wasmBuild = resolve(process.argv[2] || join(root, 'build/wasm'));
+const nativeBuild = resolve(process.argv[3] || join(root, 'build/default'));
+const only = process.argv[4] || '';
+const web = join(wasmBuild, 'web');
+const answers = ['1E30', '2540', '1'];
+
+const testModules = join(root, 'tests/web/package.json');
+if (!existsSync(join(root, 'tests/web/node_modules/playwright-core'))) {
+  spawnSync('npm', ['ci', '--no-audit', '--no-fund', '--silent'],
+            { cwd: join(root, 'tests/web'), stdio: 'inherit' });
+}
+const { chromium } = createRequire(testModules)('playwright-core');
+
+function findChromium() {
+  if (process.env.ZEPRA_CHROMIUM) return process.env.ZEPRA_CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(delimiter)) {
+    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+      const path = join(dir, name);
+      if (existsSync(path) && statSync(path).isFile()) return path;
+    }
+  }
+  throw new Error('no chromium on PATH (set ZEPRA_CHROMIUM)');
+}
+
+// The page's folder served as a plain static server would, uncompressed.
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+                '.wasm': 'application/wasm', '.svg': 'image/svg+xml', '.ico': 'image/x-icon',
+                '.png': 'image/png' };
+const server = createServer((request, response) => {
+  const name = new URL(request.url, 'http://127.0.0.1').pathname.replace(/^\/$/, '/index.html');
+  const path = join(web, name);
+  if (!path.startsWith(web) || !existsSync(path) || !statSync(path).isFile()) {
+    response.writeHead(404);
+    response.end();
+    return;
+  }
+  response.writeHead(200, { 'Content-Type': types[extname(path)] || 'application/octet-stream',
+                            'Cache-Control': 'no-store' });
+  response.end(readFileSync(path));
+});
+await new Promise((ready) => server.listen(0, '127.0.0.1', ready));
+const base = `http://127.0.0.1:${server.address().port}/`;
+
+const browser = await chromium.launch({
+  executablePath: findChromium(),
+  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+         '--disable-component-update', '--disable-sync'],
+});
+
+async function startRun(page) {
+  await page.goto(`${base}?edition=zepra`);
+  await page.click('#run');
+  await page.waitForFunction(() => window.zepraScreen.text().includes('?'));
+}
+async function typeAnswers(page, lines) {
+  for (const line of lines) {
+    await page.keyboard.type(line);
+    await page.keyboard.press('Enter');
+  }
+}
+const ended = (page, timeout) =>
+  page.waitForFunction(() => !window.zepraScreen.running(), null, { timeout, polling: 5 });
+
+const kb = (n) => `${(n / 1024).toFixed(1)} KB`;
+
+async function bytes() {
+  const page = await browser.newPage({ viewport: { width: 1366, height: 800 } });
+  const fetched = new Map();
+  page.on('response', (response) => {
+    const url = new URL(response.url());
+    if (url.origin + '/' !== base || response.status() !== 200) return;
+    const name = url.pathname === '/' ? 'index.html' : url.pathname.slice(1);
+    fetched.set(name, readFileSync(join(web, name)));
+  });
+  await startRun(page);
+  await typeAnswers(page, ['1', '0.5', '20']);
+  await ended(page, 20000);
+  // The browser's own request for the icon may come late.
+  await page.waitForTimeout(300);
+  await page.close();
+  let plain = 0;
+  let zipped = 0;
+  console.log('== bytes of a first English run (the files the page fetched): plain, gzip -9');
+  for (const [name, data] of [...fetched].sort()) {
+    const z = gzipSync(data, { level: 9 }).length;
+    plain += data.length;
+    zipped += z;
+    console.log(`${name.padEnd(20)} ${String(data.length).padStart(9)} ${String(z).padStart(9)}`);
+  }
+  console.log(`${'all'.padEnd(20)} ${String(plain).padStart(9)} ${String(zipped).padStart(9)}` +
+              `  (${kb(plain)}, ${kb(zipped)} gzipped; goal: at most 150 KB gzipped)`);
+}
+
+function timeProcess(command, args) {
+  const start = process.hrtime.bigint();
+  const run = spawnSync(command, args, { input: answers.join('\n') + '\n', maxBuffer: 1 << 26 });
+  const ms = Number(process.hrtime.bigint() - start) / 1e6;
+  if (run.status !== 0 || !run.stdout.toString().includes('turns count larger than 10000')) {
+    throw new Error(`${command} ${args.join(' ')}: no turn-limit report`);
+  }
+  return ms;
+}
+
+async function timePage() {
+  const page = await browser.newPage({ viewport: { width: 1366, height: 800 } });
+  await startRun(page);
+  await typeAnswers(page, answers.slice(0, -1));
+  await page.keyboard.type(answers[answers.length - 1]);
+  const start = Date.now();
+  await page.keyboard.press('Enter');
+  await ended(page, 120000);
+  const ms = Date.now() - start;
+  const screen = await page.evaluate(() => window.zepraScreen.text());
+  await page.close();
+  if (!screen.includes('turns count larger than 10000')) throw new Error('page: no turn-limit report');
+  return ms;
+}
+
+async function best(times, measure) {
+  let low = Infinity;
+  for (let i = 0; i < times; ++i) low = Math.min(low, await measure());
+  return low;
+}
+
+async function speed() {
+  const native = await best(5, () => timeProcess(join(nativeBuild, 'app/zepra'), []));
+  const node = await best(3, () => timeProcess(process.execPath,
+    ['--no-experimental-fetch', join(wasmBuild, 'app/zepra.js')]));
+  const inPage = await best(3, timePage);
+  console.log(`== the long search ${answers.join(', ')}: best of 5 (native), 3 (node, page)`);
+  console.log(`native x87 program   ${native.toFixed(0).padStart(6)} ms`);
+  console.log(`node module          ${node.toFixed(0).padStart(6)} ms  ${(node / native).toFixed(1)}x native`);
+  console.log(`page (Chromium)      ${inPage.toFixed(0).padStart(6)} ms  ${(inPage / native).toFixed(1)}x native` +
+              '  (goal: at most 8x)');
+}
+
+try {
+  if (only !== 'speed') await bytes();
+  if (only !== 'bytes') await speed();
+} finally {
+  await browser.close();
+  server.close();
+}
