@@ -45,10 +45,32 @@ EM_JS(int, page_take_key, (char* code, int codeSize, char* key, int keySize), {
 EM_JS(void, page_discard_keys, (), { Module.zepraPage.discardKeys(); });
 // Back to the browser until the page holds a key press.
 EM_ASYNC_JS(void, page_wait_key, (), { await Module.zepraPage.waitKey(); });
-// Back to the browser for one turn of its event loop.
-EM_ASYNC_JS(void, page_yield, (), { await new Promise((resume) => setTimeout(resume, 0)); });
+// Back to the browser for one turn of its event loop: a message to itself,
+// which, unlike a timer, is neither held to 4 ms when turns follow each
+// other nor to a second in a hidden tab.
+EM_ASYNC_JS(void, page_yield, (), {
+  if (!Module.zepraTurn) {
+    const channel = new MessageChannel();
+    let resume = null;
+    channel.port1.onmessage = () => resume();
+    Module.zepraTurn = () => new Promise((done) => {
+      resume = done;
+      channel.port2.postMessage(0);
+    });
+  }
+  await Module.zepraTurn();
+});
 
 int size(std::string_view bytes) { return static_cast<int>(bytes.size()); }
+
+// The flag of the running PageKeys, raised by the screen at the end of each
+// update: the check that follows gives the browser its turn when the time
+// slice is over.
+volatile std::sig_atomic_t* updateFlag = nullptr;
+
+void raiseUpdateFlag() {
+  if (updateFlag != nullptr) *updateFlag = 1;
+}
 
 // Clears a flag when the scope ends, also by an exception.
 class Reading {
@@ -121,7 +143,12 @@ void PageDisplay::plainLineFeed() {
   }
 }
 
-void PageDisplay::flush() { page_flush(); }
+void PageDisplay::flush() {
+  page_flush();
+  raiseUpdateFlag();
+}
+
+void PageDisplay::flushFrame() { flush(); }
 
 std::string PageAnswers::readAnswerLine() {
   std::string line = editor_.readAnswerLine();
@@ -134,10 +161,26 @@ void PagePrinter::write(std::string_view bytes) { page_print(bytes.data(), size(
 PageKeys::PageKeys(CodePage page, KeyboardWatch& watch, volatile std::sig_atomic_t& flag)
     : page_(page), watch_(watch), flag_(flag), sliceStart_(emscripten_get_now()) {
   watch_.attach(*this, *this);
+  updateFlag = &flag_;
+  flag_ = 1;
+}
+
+PageKeys::~PageKeys() {
+  if (updateFlag == &flag_) updateFlag = nullptr;
+}
+
+void PageKeys::waitForPage() {
+  page_wait_key();
+  resumed();
+}
+
+void PageKeys::resumed() {
+  mayHoldKeys_ = true;
   flag_ = 1;
 }
 
 bool PageKeys::take() {
+  mayHoldKeys_ = false;
   bool any = false;
   std::array<char, 64> code{};
   std::array<char, 64> key{};
@@ -169,7 +212,7 @@ std::optional<Key> PageKeys::nextKey() {
       queue_.pop_front();
       return key;
     }
-    page_wait_key();
+    waitForPage();
   }
 }
 
@@ -191,23 +234,25 @@ void PageKeys::waitForKey() {
       queue_.pop_front();
       return;
     }
-    page_wait_key();
+    waitForPage();
   }
 }
 
 void PageKeys::gather(KeyboardWatch&) {
-  // The flag stays up: the next step's check comes here again. The clock is
-  // read on every 64th check only.
-  flag_ = 1;
-  if (!reading_ && ++checks_ % 64 == 0) {
+  // Keys reach the page only while the browser has its turn: after a wait
+  // or a yield. The flag goes up again with the next screen update (a dot of
+  // the search) or the next return from the browser; the clock is read at
+  // every 16th check only.
+  if (!reading_ && ++checks_ % 16 == 0) {
     const double now = emscripten_get_now();
     if (now - sliceStart_ >= kSliceMs) {
       page_flush();
       page_yield();
+      resumed();
       sliceStart_ = emscripten_get_now();
     }
   }
-  take();
+  if (mayHoldKeys_) take();
 }
 
 bool PageKeys::waitWhilePaused(KeyboardWatch& watch) {
@@ -215,7 +260,7 @@ bool PageKeys::waitWhilePaused(KeyboardWatch& watch) {
   for (;;) {
     const std::size_t before = queue_.size();
     if (!take()) {
-      page_wait_key();
+      waitForPage();
       continue;
     }
     if (watch.eventsWaiting() > 0) return false;

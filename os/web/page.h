@@ -43,6 +43,7 @@ class PageDisplay final : public Display {
   void bell() override;
   void writePlain(std::string_view bytes) override;
   void flush() override;
+  void flushFrame() override;
 
  private:
   void plainLineFeed();
@@ -69,14 +70,20 @@ class PagePrinter final : public ByteSink {
 };
 
 // The page's keyboard: the key source of the line editor, the keyboard of
-// the common end and the keyboard watch's feed. It keeps the watch's flag
-// raised, so that every step's check comes here and the browser gets its
-// turn; the keys that arrived meanwhile go through the watch's stand-ins.
+// the common end and the keyboard watch's feed. The watch's flag goes up
+// with every screen update (PageDisplay) and every return from the browser,
+// so that the check after a dot of the search comes here, looks at the
+// clock and gives the browser its turn; the keys that arrived meanwhile go
+// through the watch's stand-ins. Between those the steps' checks cost
+// nothing.
 // Ctrl+C is the break, but for the line editor while it waits for a key,
 // where it is the editor's own Ctrl+C (as on a terminal).
 class PageKeys final : public KeySource, public Keyboard, public WatchFeed {
  public:
   PageKeys(CodePage page, KeyboardWatch& watch, volatile std::sig_atomic_t& flag);
+  ~PageKeys() override;
+  PageKeys(const PageKeys&) = delete;
+  PageKeys& operator=(const PageKeys&) = delete;
 
   std::optional<Key> nextKey() override;
   bool keyWaiting() override;
@@ -89,6 +96,10 @@ class PageKeys final : public KeySource, public Keyboard, public WatchFeed {
   // Takes the key presses the page holds into the queue, the watched ones
   // into the watch. Returns whether any arrived.
   bool take();
+  // Back to the browser until the page holds a key press.
+  void waitForPage();
+  // Back from the browser: keys may have arrived, the next check takes them.
+  void resumed();
 
   CodePage page_;
   KeyboardWatch& watch_;
@@ -97,6 +108,7 @@ class PageKeys final : public KeySource, public Keyboard, public WatchFeed {
   bool reading_ = false;
   double sliceStart_ = 0;
   unsigned checks_ = 0;
+  bool mayHoldKeys_ = true;
 };
 
 }  // namespace zepra
