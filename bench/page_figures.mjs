@@ -4,26 +4,30 @@
 //     (gzip -9), and their sum;
 //   - speed: the long search 1E30, 2540, 1 in the page (typed, from the last
 //     Enter to the end of the run), under node (the command-line module,
-//     answers on standard input) and in the native x87 program (answers on
-//     standard input), the best of a few runs each, and the ratios of the
-//     page and of node to the native program.
+//     answers on standard input), in the native build with the software
+//     extended format when it is there, and in the native x87 program
+//     (answers on standard input), the best of a few runs each, and the
+//     ratios of each to the native x87 program.
 // Chromium is the system's (PATH, or ZEPRA_CHROMIUM); playwright-core is the
 // page test's (tests/web: npm ci).
 //
-// usage: node bench/page_figures.mjs [wasm-build-dir] [native-build-dir] [bytes|speed]
-//   defaults: build/wasm, build/default, both sections
+// usage: node bench/page_figures.mjs [--bytes | --speed] [wasm-dir] [native-dir] [soft-dir]
+//   defaults: both sections, build/wasm, build/default, build/soft
 import { createServer } from 'node:http';
 import { readFileSync, existsSync, statSync } from 'node:fs';
-import { join, extname, dirname, delimiter, resolve } from 'node:path';
+import { join, extname, dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { createRequire } from 'node:module';
 import { spawnSync } from 'node:child_process';
 import { gzipSync } from 'node:zlib';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
-const wasmBuild = resolve(process.argv[2] || join(root, 'build/wasm'));
-const nativeBuild = resolve(process.argv[3] || join(root, 'build/default'));
-const only = process.argv[4] || '';
+const options = process.argv.slice(2).filter((a) => a.startsWith('--'));
+const dirs = process.argv.slice(2).filter((a) => !a.startsWith('--'));
+const wasmBuild = resolve(dirs[0] || join(root, 'build/wasm'));
+const nativeBuild = resolve(dirs[1] || join(root, 'build/default'));
+const softBuild = resolve(dirs[2] || join(root, 'build/soft'));
+const only = options.length === 1 ? options[0] : '';
 const web = join(wasmBuild, 'web');
 const answers = ['1E30', '2540', '1'];
 
@@ -36,13 +40,11 @@ const { chromium } = createRequire(testModules)('playwright-core');
 
 function findChromium() {
   if (process.env.ZEPRA_CHROMIUM) return process.env.ZEPRA_CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(delimiter)) {
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-      const path = join(dir, name);
-      if (existsSync(path) && statSync(path).isFile()) return path;
-    }
-  }
-  throw new Error('no chromium on PATH (set ZEPRA_CHROMIUM)');
+  const found = spawnSync('sh', ['-c', 'command -v chromium || command -v chromium-browser || ' +
+                                       'command -v google-chrome']);
+  const path = found.stdout.toString().trim().split('\n')[0];
+  if (!path) throw new Error('no chromium on PATH (set ZEPRA_CHROMIUM)');
+  return path;
 }
 
 // The page's folder served as a plain static server would, uncompressed.
@@ -149,17 +151,23 @@ async function speed() {
   const native = await best(5, () => timeProcess(join(nativeBuild, 'app/zepra'), []));
   const node = await best(3, () => timeProcess(process.execPath,
     ['--no-experimental-fetch', join(wasmBuild, 'app/zepra.js')]));
+  const softProgram = join(softBuild, 'app/zepra');
+  const soft = existsSync(softProgram) ? await best(5, () => timeProcess(softProgram, [])) : null;
   const inPage = await best(3, timePage);
-  console.log(`== the long search ${answers.join(', ')}: best of 5 (native), 3 (node, page)`);
-  console.log(`native x87 program   ${native.toFixed(0).padStart(6)} ms`);
-  console.log(`node module          ${node.toFixed(0).padStart(6)} ms  ${(node / native).toFixed(1)}x native`);
-  console.log(`page (Chromium)      ${inPage.toFixed(0).padStart(6)} ms  ${(inPage / native).toFixed(1)}x native` +
-              '  (goal: at most 8x)');
+  const row = (what, ms, goal = '') =>
+    console.log(`${what.padEnd(34)} ${ms.toFixed(0).padStart(6)} ms  ${(ms / native).toFixed(1)}x${goal}`);
+  console.log(`== the long search ${answers.join(', ')} against the native x87 program: ` +
+              'best of 5 (native), 3 (node, page)');
+  row('native x87 program', native);
+  if (soft !== null) row('native, software extended format', soft, '  (goal: at most 6x)');
+  else console.log(`no build with the software extended format at ${softBuild} (cmake --preset soft)`);
+  row('node module', node);
+  row('page (Chromium)', inPage, '  (goal: at most 8x)');
 }
 
 try {
-  if (only !== 'speed') await bytes();
-  if (only !== 'bytes') await speed();
+  if (only !== '--speed') await bytes();
+  if (only !== '--bytes') await speed();
 } finally {
   await browser.close();
   server.close();
