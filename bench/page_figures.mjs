@@ -6,8 +6,9 @@
 //     Enter to the end of the run), under node (the command-line module,
 //     answers on standard input), in the native build with the software
 //     extended format when it is there, and in the native x87 program
-//     (answers on standard input), the best of a few runs each, and the
-//     ratios of each to the native x87 program.
+//     (answers on standard input), the best of a few runs each (of more for
+//     the short native one, whose time on a loaded machine varies the most),
+//     and the ratios of each to the native x87 program.
 // Chromium is the system's (PATH, or ZEPRA_CHROMIUM); playwright-core is the
 // page test's (tests/web: npm ci).
 //
@@ -148,7 +149,7 @@ async function best(times, measure) {
 }
 
 async function speed() {
-  const native = await best(5, () => timeProcess(join(nativeBuild, 'app/zepra'), []));
+  const native = await best(15, () => timeProcess(join(nativeBuild, 'app/zepra'), []));
   const node = await best(3, () => timeProcess(process.execPath,
     ['--no-experimental-fetch', join(wasmBuild, 'app/zepra.js')]));
   const softProgram = join(softBuild, 'app/zepra');
@@ -157,7 +158,7 @@ async function speed() {
   const row = (what, ms, goal = '') =>
     console.log(`${what.padEnd(34)} ${ms.toFixed(0).padStart(6)} ms  ${(ms / native).toFixed(1)}x${goal}`);
   console.log(`== the long search ${answers.join(', ')} against the native x87 program: ` +
-              'best of 5 (native), 3 (node, page)');
+              'best of 15 (x87), 5 (software format), 3 (node, page)');
   row('native x87 program', native);
   if (soft !== null) row('native, software extended format', soft, '  (goal: at most 6x)');
   else console.log(`no build with the software extended format at ${softBuild} (cmake --preset soft)`);
