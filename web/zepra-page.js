@@ -217,16 +217,20 @@
     requestAnimationFrame(draw);
   }
 
-  // Speaks the rows not spoken yet down to screen row `last`, blank rows
-  // left out.
+  // Speaks the rows not spoken yet down to screen row `last`. Blank rows
+  // and rows of the search's progress dots are left out (a long search
+  // fills thousands of them), and the log keeps only its latest rows, so
+  // that neither a listener nor the page's layout has to wade through them.
+  const kSpokenRowsKept = 100;
   function speakFinished(last) {
     for (let r = spokenThrough - scrolledAway + 1; r <= last; ++r) {
       if (r < 1) continue;
       const text = trimRow(rowText(r - 1)).trim();
-      if (text) {
+      if (text && !/^\.+$/.test(text)) {
         const line = document.createElement('div');
         line.textContent = text;
         logBox.appendChild(line);
+        while (logBox.childElementCount > kSpokenRowsKept) logBox.firstElementChild.remove();
       }
       spokenThrough = scrolledAway + r;
     }
