@@ -1,6 +1,8 @@
 #include "app/command_line.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace zepra {
 namespace {
@@ -49,8 +51,14 @@ std::optional<int> answerCommandLine(int argc, const char* const* argv, std::str
       commandLineRequest(std::span<const char* const>(argv, static_cast<std::size_t>(argc)));
   if (request == CommandLineRequest::none) return std::nullopt;
   const std::string text = commandLineAnswer(request, program);
+  errno = 0;
   const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-  return written && std::fflush(stdout) == 0 ? 0 : 1;
+  if (written && std::fflush(stdout) == 0) return 0;
+  // As common tools do: the reason on standard error, and a failure.
+  const int error = errno != 0 ? errno : EIO;
+  std::fprintf(stderr, "%.*s: write error: %s\n", static_cast<int>(program.size()), program.data(),
+               std::strerror(error));
+  return 1;
 }
 
 }  // namespace zepra

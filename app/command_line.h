@@ -26,7 +26,8 @@ std::string commandLineAnswer(CommandLineRequest request, std::string_view progr
 
 // For main: when the command line `argv` (argc entries) is a request, writes
 // its answer to standard output and gives the exit code (0, or 1 when the
-// answer could not be written); otherwise nothing, and the run follows.
+// answer could not be written, after "<program>: write error: <reason>" on
+// standard error); otherwise nothing, and the run follows.
 std::optional<int> answerCommandLine(int argc, const char* const* argv, std::string_view program);
 
 }  // namespace zepra

@@ -226,13 +226,13 @@ Utf8Char decodeUtf8(std::span<const unsigned char> bytes) {
   return {DecodeStatus::key, codePoint, length};
 }
 
-DecodeResult decodeAlt(std::span<const unsigned char> bytes) {
+DecodeResult decodeAlt(std::span<const unsigned char> bytes, const KeyDecoderSetup& setup) {
   const unsigned char b = bytes[1];
   if (b == kEsc) return keyOf(Key::character(kEsc), 1);  // Esc, then what follows
   const bool letter = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
   const bool topRow = (b >= '0' && b <= '9') || b == '-' || b == '=';
   if (letter || topRow) return named(KeyName::altCharacter, 2, b);
-  if (b < 0x80) return named(KeyName::other, 2);
+  if (b < 0x80 || setup.singleByte) return named(KeyName::other, 2);
   const Utf8Char c = decodeUtf8(bytes.subspan(1));
   if (c.status == DecodeStatus::needMore) return needMore();
   if (c.status == DecodeStatus::invalid) return keyOf(Key::character(kEsc), 1);
@@ -248,12 +248,16 @@ DecodeResult decodeKey(std::span<const unsigned char> bytes, const KeyDecoderSet
     if (bytes.size() == 1) return needMore();
     if (bytes[1] == '[') return decodeCsi(bytes);
     if (bytes[1] == 'O') return decodeSs3(bytes);
-    return decodeAlt(bytes);
+    return decodeAlt(bytes, setup);
   }
   if (b == setup.eraseChar && b != 0) return keyOf(Key::character(kBackspace), 1);
   if (b == 0x08) return keyOf(Key::character(setup.eraseChar == 0x7F ? kCtrlBackspace : kBackspace), 1);
   if (b == 0x00) return named(KeyName::ctrl2, 1);
   if (b < 0x80) return keyOf(Key::character(b), 1);
+  if (setup.singleByte) {
+    const unsigned char code = (*setup.singleByte)[b - 0x80u];
+    return code == 0 ? skipped(1) : keyOf(Key::character(code), 1);
+  }
   const Utf8Char c = decodeUtf8(bytes);
   if (c.status == DecodeStatus::needMore) return needMore();
   if (c.status == DecodeStatus::invalid) return invalid(c.length);

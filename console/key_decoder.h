@@ -33,7 +33,9 @@
 // are lost only to the keyboard's own prefix for the separate cursor keys,
 // which no terminal sends.
 
+#include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
 
 #include "console/code_page.h"
@@ -41,9 +43,17 @@
 
 namespace zepra {
 
+// For a terminal whose character set has one byte a character (ISO-8859-1,
+// KOI8-R, CP1251 ...): the code page byte that each of the bytes 80-FF
+// types, 0 for a byte that types nothing the code page has.
+using SingleByteKeys = std::array<unsigned char, 128>;
+
 struct KeyDecoderSetup {
   unsigned char eraseChar = 0x7F;  // c_cc[VERASE] of the terminal
   CodePage codePage = CodePage::cp437;
+  // The terminal's single-byte character set; without it the bytes from 80
+  // up are UTF-8.
+  std::optional<SingleByteKeys> singleByte = std::nullopt;
 };
 
 enum class DecodeStatus {

@@ -3,6 +3,12 @@
 #include <algorithm>
 
 namespace zepra {
+namespace {
+
+constexpr unsigned char kBreakSignalKey = 0x03;    // Ctrl+C
+constexpr unsigned char kSuspendSignalKey = 0x1A;  // Ctrl+Z
+
+}  // namespace
 
 std::size_t KeyPipeline::feed(std::span<const unsigned char> bytes) {
   const std::size_t taken = std::min(bytes.size(), room());
@@ -42,6 +48,16 @@ void KeyPipeline::decode(bool settle) {
       keys_.push_back(*key);
       continue;
     }
+    if (!keyWait_) {
+      if (*key == Key::character(kBreakSignalKey)) {
+        events_.push_back(WatchEvent::breakKey);
+        continue;
+      }
+      if (*key == Key::character(kSuspendSignalKey)) {
+        suspend_ = true;
+        return;
+      }
+    }
     const WatchedKey watched = watchKey(*key);
     if (watched.passedOn) keys_.push_back(*watched.passedOn);
     if (watched.event) {
@@ -67,6 +83,10 @@ std::optional<Key> KeyPipeline::takeKey() {
 
 bool KeyPipeline::takeResumingKey(bool settle) {
   while (const std::optional<Key> key = decodeOne(settle)) {
+    if (!keyWait_ && !inPaste_ && *key == Key::character(kSuspendSignalKey)) {
+      suspend_ = true;
+      return false;
+    }
     if (resumesPause(*key)) return true;
   }
   return false;

@@ -10,6 +10,14 @@
 // events. Decoding stops right after a pause event, so that the key behind
 // it can end the pause (takeResumingKey) rather than go to the reader.
 //
+// The terminal's signal keys are the pipeline's to read: outside a key
+// wait (setKeyWait(false): the calculation, the steps between answers, a
+// pause) Ctrl+C (03) is the break event and Ctrl+Z (1A) asks the owner to
+// suspend the process (takeSuspend), both taken out of the stream, as the
+// terminal's own INTR and SUSP keys would be. Inside a key wait, and in a
+// paste always, they are the keys with those codes; Ctrl+backslash (1C) is
+// always a key (Right).
+//
 // Bounded: the stage holds at most kKeyCapacity keys and kByteCapacity
 // bytes not yet decoded. While the keys are full the bytes wait; while the
 // bytes are full room() is 0 and the caller leaves what the terminal has
@@ -22,6 +30,7 @@
 #include <deque>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "console/key.h"
@@ -44,8 +53,8 @@ class KeyPipeline {
   std::size_t feed(std::span<const unsigned char> bytes);
 
   // Decodes the bytes fed into keys and events, in order, until the bytes
-  // end (or end inside a key), the keys are full, or a pause event was
-  // raised. `settle`: no further byte is coming (the caller's short wait
+  // end (or end inside a key), the keys are full, a pause event was raised
+  // or a suspend asked for. `settle`: no further byte is coming (the caller's short wait
   // passed), so an unfinished sequence is settled; a lone Esc is the Esc
   // key. Does nothing while an event waits to be taken.
   void decode(bool settle);
@@ -58,7 +67,15 @@ class KeyPipeline {
   // sees them, with no watch routing. Returns true at the first key that
   // resumes (resumesPause); that key and the ones before it that do not
   // resume are taken out. The keys decoded before the pause stay queued.
+  // Outside a key wait and a paste, Ctrl+Z asks for a suspend instead
+  // (false is returned; the pause goes on after it).
   bool takeResumingKey(bool settle);
+
+  // Whether a key is awaited (the default): see above.
+  void setKeyWait(bool waiting) { keyWait_ = waiting; }
+  // Whether a Ctrl+Z asked for a suspend since the last call. Decoding
+  // stops right after it, so that the owner suspends before going on.
+  bool takeSuspend() { return std::exchange(suspend_, false); }
 
   bool keysWaiting() const { return !keys_.empty(); }
   // Bytes fed and not yet decoded (the start of a key, or bytes behind a
@@ -79,6 +96,8 @@ class KeyPipeline {
   std::deque<Key> keys_;
   std::deque<WatchEvent> events_;
   bool inPaste_ = false;
+  bool keyWait_ = true;
+  bool suspend_ = false;
 };
 
 }  // namespace zepra

@@ -11,6 +11,16 @@
 #include "os/posix/descriptor.h"
 #include "os/posix/terminal_restore.h"
 
+// A sanitizer reports the program's own faults from handlers of its own.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZEPRA_SANITIZED_FAULTS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+#define ZEPRA_SANITIZED_FAULTS 1
+#endif
+#endif
+
 namespace zepra {
 namespace {
 
@@ -87,10 +97,15 @@ void onEnd(int signal) {
 
 void onStop(int) {
   const int savedErrno = errno;
+  const std::sig_atomic_t continues = gSignals.continues;
   restoreTerminal(RestoreCause::signal);
   raiseByDefault(SIGTSTP);
-  // Continued: SIGCONT has been counted by its own handler.
   ::sigaction(SIGTSTP, &gStopAction, nullptr);
+  // Continued: SIGCONT has been counted by its own handler. A stop that
+  // did not happen (the kernel drops it in an orphaned process group)
+  // counts as a continue all the same: the terminal is taken again and the
+  // screen drawn again at once.
+  if (gSignals.continues == continues) count(gSignals.continues);
   errno = savedErrno;
 }
 
@@ -106,17 +121,38 @@ constexpr Watched kWatched[] = {
     {SIGINT, onInterrupt, true}, {SIGCONT, onContinue, false}, {SIGTSTP, onStop, true},
     {SIGIO, onInput, false},     {SIGTERM, onEnd, true},       {SIGQUIT, onEnd, true},
     {SIGHUP, onEnd, true},       {SIGPIPE, nullptr, false},    {SIGWINCH, onResize, false},
+    // A file grown past its size limit: the write fails (EFBIG) and is
+    // handled as on a full disc.
+    {SIGXFSZ, nullptr, false},
 };
-constexpr std::size_t kWatchedCount = sizeof kWatched / sizeof kWatched[0];
-struct sigaction gPrevious[kWatchedCount];
+
+// The other signals whose default ends the process: the terminal is put
+// back before they do. The faults of the program itself (SIGSEGV and its
+// kind) are left to a sanitizer when one watches them.
+constexpr int kOtherEndings[] = {
+    SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGABRT, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifndef ZEPRA_SANITIZED_FAULTS
+    SIGSEGV,   SIGBUS,  SIGILL,  SIGFPE,
+#endif
+};
+
+struct sigaction gPrevious[NSIG];
+bool gChanged[NSIG];
 
 bool ignored(const struct sigaction& action) {
   return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
 }
 
-void install(const Watched& watched, struct sigaction* previous) {
+void install(const Watched& watched) {
   const int signal = watched.signal;
-  ::sigaction(signal, nullptr, previous);
+  struct sigaction* const previous = &gPrevious[signal];
+  if (::sigaction(signal, nullptr, previous) != 0) return;
   if (watched.keepsIgnored && ignored(*previous)) return;
   void (*const handler)(int) = watched.handler;
   struct sigaction action {};
@@ -128,7 +164,7 @@ void install(const Watched& watched, struct sigaction* previous) {
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a wait in poll() returns with EINTR
   if (signal == SIGTSTP) gStopAction = action;
-  ::sigaction(signal, &action, nullptr);
+  gChanged[signal] = ::sigaction(signal, &action, nullptr) == 0;
 }
 
 }  // namespace
@@ -142,13 +178,16 @@ SignalWatch::SignalWatch() {
     gSignals.wakeWrite = fds[1];
   }
   gSignals.flag = 0;
-  for (std::size_t i = 0; i < kWatchedCount; ++i) {
-    install(kWatched[i], &gPrevious[i]);
-  }
+  for (const Watched& watched : kWatched) install(watched);
+  for (const int signal : kOtherEndings) install({signal, onEnd, true});
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) install({signal, onEnd, true});
 }
 
 SignalWatch::~SignalWatch() {
-  for (std::size_t i = 0; i < kWatchedCount; ++i) ::sigaction(kWatched[i].signal, &gPrevious[i], nullptr);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (gChanged[signal]) ::sigaction(signal, &gPrevious[signal], nullptr);
+    gChanged[signal] = false;
+  }
   ::close(gSignals.wakeRead);
   ::close(gSignals.wakeWrite);
   gSignals.wakeRead = -1;

@@ -4,13 +4,21 @@
 // poll() wakes up. Only the handlers of the signals that end or stop the
 // process act on the terminal, through async-signal-safe calls alone.
 //
-//   SIGINT            a break (Ctrl+C outside the editor, kill -INT, the
-//                     Linux console's Break key through BRKINT)
+//   SIGINT            a break (kill -INT, the Linux console's Break key
+//                     through BRKINT; the terminal's own signal keys are
+//                     off, its Ctrl+C is read as a key)
 //   SIGTERM, SIGQUIT  write out the output held back (writeHeldOutput()),
-//                     restore the terminal, then die by the default action
+//                     restore the terminal, then die by the default action;
+//                     so do every other signal whose default ends the
+//                     process (SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+//                     SIGPROF, SIGXCPU, SIGABRT, SIGSYS, the real-time
+//                     signals ..., and the program's own faults SIGSEGV,
+//                     SIGBUS, SIGILL, SIGFPE unless a sanitizer takes them)
 //   SIGHUP            the same, without ever blocking on a terminal that
 //                     may be gone (RestoreCause::hangup)
-//   SIGTSTP           restore the terminal, then stop by the default action
+//   SIGTSTP           restore the terminal, then stop by the default action;
+//                     a stop that does not happen (an orphaned process
+//                     group) counts as a continue
 //   SIGCONT           counted; the next check sets raw mode and the screen
 //                     mode up again (when the process is in the foreground)
 //   SIGWINCH          counted; the next check draws the screen again on
@@ -18,12 +26,17 @@
 //   SIGIO             counted when the watched terminal has bytes to read
 //                     (a poll() with no timeout inside the handler)
 //   SIGPIPE           ignored: a write to a closed pipe fails and is ignored
+//   SIGXFSZ           ignored: a write past the file size limit fails
+//                     (EFBIG) and is handled as a full disc is
 //   SIGTTOU, SIGTTIN  left to their default; the mode is changed only after
 //                     tcgetpgrp() says the process is in the foreground
 //
-// SIGINT, SIGQUIT, SIGTERM, SIGHUP and SIGTSTP stay ignored when they were
-// ignored at start (nohup, a background job of a shell without job
-// control), as Unix commands leave them.
+// The signals that end the process stay ignored when they were ignored at
+// start (nohup, a background job of a shell without job control), as Unix
+// commands leave them; so does SIGTSTP.
+//
+// The handlers are installed before anything changes the terminal, and
+// each part of the restore record is armed before the change it undoes.
 //
 // "Restore the terminal" is restoreTerminal() of terminal_restore.h: the
 // scroll region, colours, auto-wrap, cursor shape and visibility, bracketed

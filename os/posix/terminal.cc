@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <clocale>
 #include <cstdlib>
@@ -93,6 +94,39 @@ GlyphEncoding makeGlyphEncoding(CodePage page, std::string_view charset) {
   }
   if (converter != kNoConverter) ::iconv_close(converter);
   return table;
+}
+
+std::optional<SingleByteKeys> makeSingleByteKeys(CodePage page, std::string_view charset) {
+  if (isUtf8Charset(charset)) return std::nullopt;
+  const iconv_t converter = ::iconv_open("UTF-32LE", std::string(charset).c_str());
+  if (converter == reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1))) return std::nullopt;
+  SingleByteKeys keys{};
+  bool singleByte = true;
+  for (int b = 0x80; b < 0x100 && singleByte; ++b) {
+    char source = static_cast<char>(b);
+    unsigned char converted[16];
+    char* in = &source;
+    std::size_t inLeft = 1;
+    char* out = reinterpret_cast<char*>(converted);
+    std::size_t outLeft = sizeof converted;
+    ::iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    if (::iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) {
+      // The first byte of a longer character: no single-byte set.
+      if (errno == EINVAL) singleByte = false;
+      continue;  // EILSEQ: a byte the set leaves unused
+    }
+    if (sizeof converted - outLeft != 4) continue;
+    const char32_t codePoint = static_cast<char32_t>(converted[0]) | static_cast<char32_t>(converted[1]) << 8 |
+                               static_cast<char32_t>(converted[2]) << 16 |
+                               static_cast<char32_t>(converted[3]) << 24;
+    // C1 controls type nothing; the code page has no glyph for them anyway.
+    if (const std::optional<unsigned char> code = byteForCodePoint(page, codePoint); code && *code >= 0x20) {
+      keys[static_cast<std::size_t>(b - 0x80)] = *code;
+    }
+  }
+  ::iconv_close(converter);
+  if (!singleByte) return std::nullopt;
+  return keys;
 }
 
 std::string localeCharset() {

@@ -12,11 +12,13 @@
 
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/code_page.h"
 #include "console/display.h"
+#include "console/key_decoder.h"
 #include "os/posix/descriptor.h"
 #include "os/vt/vt_screen.h"
 
@@ -31,6 +33,14 @@ namespace zepra {
 // sequence, or a single byte in 80-9F (a C1 control to 8-bit terminals), is
 // sent as "?". Without iconv for the set, ASCII is assumed.
 GlyphEncoding makeGlyphEncoding(CodePage page, std::string_view charset);
+
+// How the bytes a terminal whose character set is `charset` sends for
+// typed characters map to `page`, when the set has one byte a character
+// and iconv has it (ISO-8859-1, KOI8-R, CP1251 ...): each byte 80-FF as
+// the code page byte of its character, as makeGlyphEncoding() writes that
+// byte. Nothing for UTF-8, a set iconv lacks, and a set whose characters
+// take more than a byte: those bytes are read as UTF-8.
+std::optional<SingleByteKeys> makeSingleByteKeys(CodePage page, std::string_view charset);
 
 // Whether a character set name means UTF-8 ("UTF-8", "utf8" ...).
 bool isUtf8Charset(std::string_view charset);

@@ -1,6 +1,7 @@
 #include "os/posix/terminal_keys.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -29,14 +30,22 @@ namespace {
 
 constexpr std::string_view kPasteModeOn = "\x1b[?2004h";
 
-termios rawMode(const termios& found) {
+// `signalKeys`: ISIG stays on (outside key waits).
+termios rawMode(const termios& found, bool signalKeys) {
   termios raw = found;
   raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
-  raw.c_lflag |= ISIG | NOFLSH;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+  raw.c_lflag |= NOFLSH;
+  if (signalKeys) raw.c_lflag |= ISIG;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   return raw;
+}
+
+// The keys are read in the locale's character set, as the display writes.
+KeyDecoderSetup withLocaleCharset(KeyDecoderSetup setup) {
+  if (!setup.singleByte) setup.singleByte = makeSingleByteKeys(setup.codePage, localeCharset());
+  return setup;
 }
 
 // A descriptor of the terminal of our own, opened by its name, so that
@@ -58,27 +67,23 @@ int openAsyncDescriptor(int fd, SignalWatch& signals) {
   return own;
 }
 
-// Raw mode is set: the found mode is armed for every ending, and bracketed
-// paste goes on.
-void enterPasteMode(int out) {
-  armModeRestore(true);
-  writeAll(out, kPasteModeOn);
-}
+// Raw mode is set (the found mode was armed for every ending before):
+// bracketed paste goes on.
+void enterPasteMode(int out) { writeAll(out, kPasteModeOn); }
 
 }  // namespace
 
-// ISIG off for the length of a key wait.
+// The length of a key wait: the signal keys are keys (and ISIG off where
+// the terminal's own signal keys serve outside the waits).
 class TerminalKeys::KeyWait {
  public:
   explicit KeyWait(TerminalKeys& keys) : keys_(keys), outer_(keys.keyWait_) {
     if (outer_) return;
-    keys_.keyWait_ = true;
-    keys_.applyMode();
+    keys_.setKeyWait(true);
   }
   ~KeyWait() {
     if (outer_) return;
-    keys_.keyWait_ = false;
-    keys_.applyMode();
+    keys_.setKeyWait(false);
   }
   KeyWait(const KeyWait&) = delete;
   KeyWait& operator=(const KeyWait&) = delete;
@@ -95,10 +100,14 @@ TerminalKeys::TerminalKeys(int fd, Terminal* display, SignalWatch& signals,
       display_(display),
       signals_(signals),
       watch_(watch),
-      pipeline_(setup) {
+      pipeline_(withLocaleCharset(setup)) {
+  // Without SIGIO nothing reads the keys between the waits: the terminal's
+  // own signal keys serve there then.
+  signalKeys_ = asyncFd_ < 0;
+  pipeline_.setKeyWait(false);
   if (termios found{}; ::tcgetattr(fd_, &found) == 0) {
     haveMode_ = true;
-    raw_ = rawMode(found);
+    raw_ = rawMode(found, signalKeys_);
     keepFoundMode(asyncFd_ >= 0 ? asyncFd_ : fd_, found);
     applyMode();
   }
@@ -114,12 +123,29 @@ TerminalKeys::~TerminalKeys() {
   }
 }
 
-void TerminalKeys::applyMode() {
-  if (!haveMode_ || !inForeground(fd_)) return;
+void TerminalKeys::setKeyWait(bool waiting) {
+  keyWait_ = waiting;
+  pipeline_.setKeyWait(waiting);
+  if (signalKeys_) applyMode();
+}
+
+termios TerminalKeys::currentMode() const {
   termios mode = raw_;
   if (keyWait_) mode.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+  return mode;
+}
+
+void TerminalKeys::applyMode() {
+  if (!haveMode_ || !inForeground(fd_)) return;
+  const termios mode = currentMode();
   if (!rawSet_) {
-    if (::tcsetattr(fd_, TCSADRAIN, &mode) != 0) return;
+    // Armed first: a signal that ends the process at any moment from here
+    // on finds the found mode to put back.
+    armModeRestore(true);
+    if (::tcsetattr(fd_, TCSADRAIN, &mode) != 0) {
+      disarmModeRestore();
+      return;
+    }
     rawSet_ = true;
     enterPasteMode(asyncFd_ >= 0 ? asyncFd_ : fd_);
     return;
@@ -130,8 +156,8 @@ void TerminalKeys::applyMode() {
 void TerminalKeys::resumeTerminal() {
   if (!inForeground(fd_)) return;  // continued in the background
   if (rawSet_) {
-    termios mode = raw_;
-    if (keyWait_) mode.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+    const termios mode = currentMode();
+    armModeRestore(true);
     ::tcsetattr(fd_, TCSANOW, &mode);
     enterPasteMode(asyncFd_ >= 0 ? asyncFd_ : fd_);
   } else {
@@ -183,12 +209,26 @@ void TerminalKeys::readBytes() {
 }
 
 void TerminalKeys::decodeBytes(bool settle) {
-  pipeline_.decode(settle);
-  while (const std::optional<WatchEvent> event = pipeline_.takeEvent()) watch_.record(*event);
+  for (;;) {
+    pipeline_.decode(settle);
+    while (const std::optional<WatchEvent> event = pipeline_.takeEvent()) watch_.record(*event);
+    if (!pipeline_.takeSuspend()) return;
+    suspend();
+  }
+}
+
+void TerminalKeys::suspend() {
+  // As the terminal's SUSP key would: the whole foreground group. The
+  // handler of SIGTSTP puts the terminal back and stops; once continued
+  // (or when the stop did not happen) the terminal is taken again here.
+  ::kill(0, SIGTSTP);
+  takeScreenSignals();
 }
 
 std::optional<Key> TerminalKeys::nextKey() {
-  std::optional<KeyWait> waiting;
+  // From the first check on: what is read while an answer is awaited is
+  // the editor's keys.
+  KeyWait waiting(*this);
   for (;;) {
     watch_.breakCheck();
     if (const std::optional<Key> key = pipeline_.takeKey()) return key;
@@ -197,7 +237,6 @@ std::optional<Key> TerminalKeys::nextKey() {
       if (pipeline_.keysWaiting() || watch_.eventsWaiting() != 0) continue;
     }
     if (ended_) return std::nullopt;
-    if (!waiting) waiting.emplace(*this);
     switch (waitInput(pipeline_.bytesWaiting() ? kEscapeTimeoutMs : -1)) {
       case Arrival::bytes:
         decodeBytes(false);
@@ -264,15 +303,19 @@ bool TerminalKeys::waitWhilePaused(KeyboardWatch& watch) {
     // Keys decoded before the pause stay in the queue; the next key after
     // it is the one that ends the pause.
     if (pipeline_.takeResumingKey(false)) return true;
+    if (pipeline_.takeSuspend()) {
+      suspend();
+      continue;
+    }
     takeScreenSignals();
     if (const unsigned breaks = signals_.takeInterrupts(); breaks > 0) {
       for (unsigned n = breaks; n > 0; --n) watch.record(WatchEvent::breakKey);
       return false;
     }
     if (ended_) return false;
-    if (waitInput(pipeline_.bytesWaiting() ? kEscapeTimeoutMs : -1) == Arrival::timeout &&
-        pipeline_.takeResumingKey(true)) {
-      return true;
+    if (waitInput(pipeline_.bytesWaiting() ? kEscapeTimeoutMs : -1) == Arrival::timeout) {
+      if (pipeline_.takeResumingKey(true)) return true;
+      if (pipeline_.takeSuspend()) suspend();
     }
   }
 }

@@ -95,7 +95,12 @@ class TerminalKeys final : public KeySource, public Keyboard, public WatchFeed {
   enum class Arrival { bytes, timeout, signal };
   class KeyWait;
 
+  void setKeyWait(bool waiting);
+  termios currentMode() const;
   void applyMode();
+  // Ctrl+Z read outside a key wait: the process stops as by the terminal's
+  // own SUSP key, and takes the terminal again when continued.
+  void suspend();
   void resumeTerminal();
   // A continue: resumeTerminal(); a resize alone: the display drawn again.
   void takeScreenSignals();
@@ -114,7 +119,8 @@ class TerminalKeys final : public KeySource, public Keyboard, public WatchFeed {
   termios raw_{};
   bool haveMode_ = false;  // tcgetattr() worked
   bool rawSet_ = false;
-  bool keyWait_ = false;  // ISIG off
+  bool keyWait_ = false;     // a key is awaited
+  bool signalKeys_ = false;  // no SIGIO: ISIG on outside the key waits
   bool ended_ = false;
   bool leftInTerminal_ = false;  // a read was skipped while the pipeline was full
 

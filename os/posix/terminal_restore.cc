@@ -117,6 +117,11 @@ void armModeRestore(bool pasteModeOn) {
   registerAtExit();
 }
 
+void disarmModeRestore() {
+  gRecord.modeArmed = 0;
+  closeQuietFdWhenIdle();
+}
+
 void armOutputRestore(HeldOutput& output) { gRecord.output = &output; }
 
 void disarmOutputRestore(const HeldOutput& output) {

@@ -50,6 +50,8 @@ void keepFoundMode(int fd, const termios& found);
 // `pasteModeOn`. The first call registers restoreTerminal(normal) with
 // atexit(). Does nothing before keepFoundMode().
 void armModeRestore(bool pasteModeOn);
+// Forgets the mode part (the change it was armed for did not happen).
+void disarmModeRestore();
 
 // The output part: the redirected standard output that the program holds
 // back in a buffer of its own (fd_stream.h), written out first when a

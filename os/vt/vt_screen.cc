@@ -323,6 +323,7 @@ void VtScreen::finishFrame() {
     if (!shapeSet_ || termShape_ != cursorShape_) {
       out_ += shapeSequence(cursorShape_, linuxConsole_);
       shapeSet_ = true;
+      shapeEverSet_ = true;
       termShape_ = cursorShape_;
     }
     moveTo(cursorRow_ - offset_, std::min(cursorColumn_, viewColumns()));
@@ -347,7 +348,7 @@ void VtScreen::end() {
   out_ += kDefaultColours;
   if (eraseBelowAtEnd_) out_ += kEraseBelow;
   out_ += kAutoWrapOn;
-  if (shapeSet_) out_ += linuxConsole_ ? kDefaultShapeLinux : kDefaultShape;
+  if (shapeEverSet_) out_ += linuxConsole_ ? kDefaultShapeLinux : kDefaultShape;
   out_ += kCursorShow;
   termCursorVisible_ = true;
   started_ = false;

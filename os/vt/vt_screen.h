@@ -94,7 +94,7 @@ class VtScreen {
   // visibility), when anything was drawn.
   void finishFrame();
   // The end of the program: shows the cursor in the terminal's default
-  // shape (when a shape was set) at the visible cursor position, and resets
+  // shape (when a shape was ever set) at the visible cursor position, and resets
   // the scroll region, the colours and auto-wrap; the rest of the screen
   // from the cursor on is erased in the terminal's own colours, so that the
   // lines written after the end (the shell's) look as the user keeps them.
@@ -174,7 +174,10 @@ class VtScreen {
   int regionTop_ = 0;
   int regionBottom_ = 0;
   bool termCursorVisible_ = true;
-  bool shapeSet_ = false;
+  bool shapeSet_ = false;  // termShape_ is what the terminal shows
+  // A shape was ever sent: the end puts the default back, also when a
+  // repaint has made the terminal's shape unknown since.
+  bool shapeEverSet_ = false;
   CursorShape termShape_ = CursorShape::underline;
 
   // The visible cursor as asked for.

@@ -79,8 +79,9 @@ TEST_F(PtyKeys, RawModeWhileReadingAndTheFoundModeAfter) {
     TerminalKeys keys(slave_, nullptr, signals_, watch_, {});
     termios raw{};
     ASSERT_EQ(::tcgetattr(slave_, &raw), 0);
-    EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | IEXTEN), 0U);
-    EXPECT_EQ(raw.c_lflag & (ISIG | NOFLSH), static_cast<tcflag_t>(ISIG | NOFLSH));
+    // No key becomes a signal, from the first change of the mode on.
+    EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | IEXTEN | ISIG), 0U);
+    EXPECT_NE(raw.c_lflag & NOFLSH, 0U);
     EXPECT_EQ(raw.c_iflag & (ICRNL | IXON | ISTRIP | INPCK), 0U);
     EXPECT_EQ(raw.c_iflag & BRKINT, found_.c_iflag & BRKINT);
     EXPECT_EQ(raw.c_oflag, found_.c_oflag);
@@ -95,7 +96,7 @@ TEST_F(PtyKeys, RawModeWhileReadingAndTheFoundModeAfter) {
   restoreTerminalMode();
 }
 
-TEST_F(PtyKeys, KeysArriveDecodedAndIsigIsOffOnlyInTheWait) {
+TEST_F(PtyKeys, KeysArriveDecodedAndIsigStaysOff) {
   TerminalKeys keys(slave_, nullptr, signals_, watch_, {});
   type("1\x1b[D2");
   EXPECT_EQ(keys.nextKey(), Key::character('1'));
@@ -103,22 +104,15 @@ TEST_F(PtyKeys, KeysArriveDecodedAndIsigIsOffOnlyInTheWait) {
   EXPECT_TRUE(keys.keyWaiting());
   EXPECT_EQ(keys.nextKey(), Key::character('2'));
   EXPECT_FALSE(keys.keyWaiting());
-  // Ctrl+C typed while the key source waits is the byte 03, not SIGINT. The
-  // user types once the wait has switched ISIG off: typed earlier, the line
-  // discipline would take the byte for an interrupt and the wait never end.
-  std::thread user([this] {
-    termios mode{};
-    for (int tries = 0; tries < 2000; ++tries) {
-      if (::tcgetattr(slave_, &mode) == 0 && (mode.c_lflag & ISIG) == 0) break;
-      ::usleep(1'000);
-    }
-    type("\x03");
-  });
+  // Ctrl+C, Ctrl+Z and Ctrl+backslash typed while an answer is awaited are
+  // the editor's bytes, never signals.
+  type("\x03\x1a\x1c");
   EXPECT_EQ(keys.nextKey(), Key::character(0x03));
-  user.join();
+  EXPECT_EQ(keys.nextKey(), Key::character(0x1a));
+  EXPECT_EQ(keys.nextKey(), Key::character(0x1c));
   termios mode{};
   ASSERT_EQ(::tcgetattr(slave_, &mode), 0);
-  EXPECT_NE(mode.c_lflag & ISIG, 0U);
+  EXPECT_EQ(mode.c_lflag & ISIG, 0U);
 }
 
 TEST_F(PtyKeys, ALoneEscapeIsEscAfterTheTimeout) {
