@@ -5,6 +5,8 @@
 #     (wall time and callgrind instructions per evaluation, search_ratio.sh);
 #   - a long search on an 80x25 pseudo-terminal against the same run
 #     redirected (process_times.py);
+#   - the break's reaction during a long search on a pseudo-terminal, from
+#     the Ctrl+C byte to "*Break*" (break_reaction.py);
 #   - the write() calls of the typical run typed on a terminal, and the bytes
 #     each kind of key sends in the middle of an answer (the terminal tests
 #     that hold those bounds, run under tmux);
@@ -26,6 +28,9 @@ bash bench/search_ratio.sh "$build"
 echo "== a long search on a terminal / redirected"
 python3 bench/process_times.py terminal "$build/app/zepra" 1E30 2540 1
 python3 bench/process_times.py terminal "$build/app/zepra" 1.5E11 2.54E7 1
+
+echo "== the break during a long search on a terminal"
+python3 bench/break_reaction.py "$build/app/zepra" 20
 
 echo "== writes and bytes on a terminal"
 bash tests/tmux/terminal_writes.sh "$build/app" | grep 'write() calls'
