@@ -34,7 +34,7 @@ enum class WatchEvent : std::uint8_t {
 // key decoder. Ctrl+S (code 19, the XOFF habit) is the pause key and is taken
 // out of the key stream; Ctrl+P (code 16, the PC's own second printer-echo
 // chord) switches the printer echo and is passed on as Ctrl+PrtSc. The break
-// has no key here: it is SIGINT (see os/posix/signals.h).
+// is Ctrl+C read while no answer is awaited (key_pipeline.h), or SIGINT.
 inline constexpr std::uint8_t kPauseStandIn = 0x13;
 inline constexpr std::uint8_t kPrinterEchoStandIn = 0x10;
 

@@ -4,31 +4,41 @@
 //
 // Mode. From construction to destruction the terminal is in raw mode: no
 // echo, no line buffering, no IEXTEN, no CR/NL translation, no XON/XOFF
-// (Ctrl+S and Ctrl+Q arrive as bytes), VMIN 1 and VTIME 0 with poll() for
-// every timeout, and NOFLSH so that a signal key flushes neither the keys
-// typed ahead nor the output on its way. BRKINT stays, so the Linux
-// console's Break key still raises SIGINT. Output processing is left as it
-// was found. Bracketed paste is on (CSI ?2004h), so a paste is typed key by
-// key and its control bytes are never taken for the watch's keys.
+// (Ctrl+S and Ctrl+Q arrive as bytes), no signal keys (ISIG), VMIN 1 and
+// VTIME 0 with poll() for every timeout, and NOFLSH. BRKINT stays, so the
+// Linux console's Break key still raises SIGINT. Output processing is left
+// as it was found. Bracketed paste is on (CSI ?2004h), so a paste is typed
+// key by key and its control bytes are never taken for the watch's keys.
+// The found mode is armed for every ending (terminal_restore.h) before the
+// mode is first changed.
 //
-// ISIG is on except while the program waits for a key. During the
-// calculation nobody reads the terminal, so Ctrl+C raises SIGINT, a break
-// at the next step; Ctrl+Z stops the process and Ctrl+backslash quits it.
-// While the editor waits, ISIG is off and Ctrl+C arrives as byte 03, the
-// editor's own Ctrl+C (to the end of the answer, then the break); Ctrl+Z and
-// Ctrl+backslash then are the editor's codes 26 (typed) and 28 (Right), as
-// on the PC.
+// No key ever becomes a signal: what is typed or pasted while the program
+// runs is read by the program alone, and never reaches the shell. While an
+// answer is awaited (nextKey(), from its first check on) Ctrl+C is the
+// editor's own Ctrl+C (to the end of the answer, then the break), Ctrl+Z
+// types code 26 and Ctrl+backslash is Right (28), as on the PC. Outside a
+// key wait (the calculation, the steps between answers, a pause) the
+// pipeline reads Ctrl+C as the break and Ctrl+Z as a suspend (the process
+// stops as the terminal's SUSP key would stop it, and takes the terminal
+// again when continued); pasted, they are keys there too. The typed keys
+// are read in the locale's character set (UTF-8, or a single-byte set such
+// as ISO-8859-1 or KOI8-R), as the display writes.
+//
+// Where the terminal gives no SIGIO (the O_ASYNC descriptor below cannot be
+// had), nothing would read the keys between the waits: ISIG is then on
+// outside the key waits, and the terminal's own signal keys serve there.
 //
 // The bytes read go through a KeyPipeline (key_pipeline.h), which decodes
 // them and routes the watch's keys: Ctrl+S pauses and is taken out of the
 // stream; Ctrl+P switches the printer echo and goes on as Ctrl+PrtSc.
-// SIGINT, whatever sent it, is the break. While the pipeline is full the
+// SIGINT (kill -INT) is the break too. While the pipeline is full the
 // terminal is not read: the kernel holds the rest until keys are taken.
 //
 // Keys pressed during the calculation are noticed without a system call in
 // the checks: the terminal is read through a descriptor of its own with
 // O_ASYNC, so the kernel raises SIGIO when bytes arrive; the handler raises
-// the watch's flag, and only then does the check read and decode them.
+// the watch's flag, and only then does the check read and decode them. A
+// break typed during a search so takes effect at the search's next step.
 //
 // Esc: a lone 1B is the Esc key when no further byte follows within
 // kEscapeTimeoutMs. 50 ms: the bytes of one key press are written together
