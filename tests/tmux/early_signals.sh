@@ -44,7 +44,7 @@ for signal in TERM HUP QUIT; do
 done
 EOF_STARTS
 rm -f "$WORK/go" "$WORK/rc"
-tm kill-server > /dev/null 2>&1
+fresh_server
 pane_start 80 25 "sh '$WORK/starts.sh'"
 pane_wait_end 120
 [ ! -e "$WORK/changed" ] || fail "$(cat "$WORK/changed")"

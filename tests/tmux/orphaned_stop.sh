@@ -5,6 +5,7 @@
 # the screen drawn again); the run ends as an undisturbed one, the
 # terminal mode as found.
 . "$(dirname "$0")/lib.sh" "$1"
+
 skip_when_emulated
 LONG_SEARCH_WIRE=$(long_search_wire)
 
@@ -15,7 +16,7 @@ modes() { tm display -p -t zepra '#{wrap_flag} #{scroll_region_upper} #{scroll_r
 # once the dots go.
 run() {
   rm -f "$WORK/go" "$WORK/rc" "$WORK/pid"
-  tm kill-server > /dev/null 2>&1
+  fresh_server
   pane_start 80 25 "stty -a > '$WORK/stty_before'; sh -c 'echo \$\$ > \"$WORK/pid\"; exec \"$ZEPRA\"'; code=\$?; stty -a > '$WORK/stty_after'; exit \$code"
   pane_wait_text "(mH)?"
   local answer
