@@ -23,6 +23,8 @@ KeyDecoderSetup decoderSetupFor(int fd, CodePage page) {
   if (::tcgetattr(fd, &mode) == 0 && mode.c_cc[VERASE] != _POSIX_VDISABLE) {
     setup.eraseChar = mode.c_cc[VERASE];
   }
+  // The keys are read in the locale's character set, as the display writes.
+  setup.singleByte = makeSingleByteKeys(page, localeCharset());
   return setup;
 }
 
@@ -40,12 +42,6 @@ termios rawMode(const termios& found, bool signalKeys) {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   return raw;
-}
-
-// The keys are read in the locale's character set, as the display writes.
-KeyDecoderSetup withLocaleCharset(KeyDecoderSetup setup) {
-  if (!setup.singleByte) setup.singleByte = makeSingleByteKeys(setup.codePage, localeCharset());
-  return setup;
 }
 
 // A descriptor of the terminal of our own, opened by its name, so that
@@ -100,7 +96,7 @@ TerminalKeys::TerminalKeys(int fd, Terminal* display, SignalWatch& signals,
       display_(display),
       signals_(signals),
       watch_(watch),
-      pipeline_(withLocaleCharset(setup)) {
+      pipeline_(setup) {
   // Without SIGIO nothing reads the keys between the waits: the terminal's
   // own signal keys serve there then.
   signalKeys_ = asyncFd_ < 0;

@@ -69,8 +69,9 @@ class Terminal;
 
 inline constexpr int kEscapeTimeoutMs = 50;
 
-// The decoder's setup for the terminal `fd`: `page`, and the terminal's
-// erase character (VERASE) when it has one.
+// The decoder's setup for the terminal `fd`: `page`, the terminal's erase
+// character (VERASE) when it has one, and the locale's character set when
+// it is a single-byte one (makeSingleByteKeys of terminal.h).
 KeyDecoderSetup decoderSetupFor(int fd, CodePage page);
 
 class TerminalKeys final : public KeySource, public Keyboard, public WatchFeed {

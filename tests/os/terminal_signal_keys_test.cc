@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -118,7 +119,8 @@ TEST_F(TerminalSignalKeys, KeysAreReadInTheLocalesSingleByteCharset) {
   {
     // The locale need not be installed: its name says the set.
     const LocaleVariable locale("en_US.ISO-8859-1");
-    TerminalKeys keys(pty_.slave(), nullptr, signals_, watch_, {});
+    TerminalKeys keys(pty_.slave(), nullptr, signals_, watch_,
+                      decoderSetupFor(pty_.slave(), CodePage::cp437));
     type("\xe9\xfcx");
     EXPECT_EQ(keys.nextKey(), Key::character(0x82));
     EXPECT_EQ(keys.nextKey(), Key::character(0x81));
@@ -126,9 +128,8 @@ TEST_F(TerminalSignalKeys, KeysAreReadInTheLocalesSingleByteCharset) {
   }
   {
     const LocaleVariable locale("ru_RU.KOI8-R");
-    KeyDecoderSetup setup;
-    setup.codePage = CodePage::cp866;
-    TerminalKeys keys(pty_.slave(), nullptr, signals_, watch_, setup);
+    TerminalKeys keys(pty_.slave(), nullptr, signals_, watch_,
+                      decoderSetupFor(pty_.slave(), CodePage::cp866));
     type("\xd6x");
     EXPECT_EQ(keys.nextKey(), Key::character(0xA6));
     EXPECT_EQ(keys.nextKey(), Key::character('x'));
@@ -140,7 +141,8 @@ TEST_F(TerminalSignalKeys, KeysAreReadInTheLocalesSingleByteCharset) {
 TEST(TerminalEnd, TheDefaultShapeComesAfterARepaintAtTheEnd) {
   testing::Pty pty(80, 25);
   {
-    Terminal terminal(pty.slave(), false, TerminalSetup{CodePage::cp437, "UTF-8", false});
+    const volatile std::sig_atomic_t noResizes = 0;
+    Terminal terminal(pty.slave(), false, TerminalSetup{CodePage::cp437, "UTF-8", false}, noResizes);
     terminal.clearRows(1, 25);
     terminal.placeCursor(1, 1);
     terminal.showCursor(CursorShape::halfBlock);
