@@ -47,7 +47,7 @@ int runOnce(const EditionTexts& texts) {
   SignalFeed signalFeed(signals, terminal.get());
   std::optional<TerminalKeys> terminalKeys;
   if (redirection.inputRedirected) {
-    run.readBytes(input, &signalFeed);
+    run.readBytes(input, &signalFeed, page);
   } else {
     run.readKeys(terminalKeys.emplace(STDIN_FILENO, terminal.get(), signals, run.watch(),
                                       decoderSetupFor(STDIN_FILENO, page)));

@@ -33,7 +33,7 @@ int runOnStreams(const EditionTexts& texts) {
   RunWiring run({{.inputRedirected = true, .outputRedirected = true}, display, out, printer,
                  noEvents});
   FdSource input(kStandardInput, &out);
-  run.readBytes(input, nullptr);
+  run.readBytes(input, nullptr, codePageOf(texts));
   const int code = run.run(texts);
   out.sendHeld();
   return code;

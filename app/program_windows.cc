@@ -39,7 +39,7 @@ int runOnce(const EditionTexts& texts) {
   BreakFeed breakFeed(breaks);
   std::optional<ConsoleKeys> consoleKeys;
   if (redirection.inputRedirected) {
-    run.readBytes(input, &breakFeed);
+    run.readBytes(input, &breakFeed, page);
   } else {
     run.readKeys(consoleKeys.emplace(standardInput(), breaks, run.watch(), page));
   }

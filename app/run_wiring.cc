@@ -20,8 +20,8 @@ void RunWiring::useKeys(KeySource& keys, Keyboard& keyboard) {
   answers_ = &editor_.emplace(writer_, keys, watch_, redirection_);
 }
 
-void RunWiring::readBytes(ByteSource& input, WatchFeed* feed) {
-  useKeys(byteKeys_.emplace(input, watch_), noKeyboard_);
+void RunWiring::readBytes(ByteSource& input, WatchFeed* feed, CodePage page) {
+  useKeys(byteKeys_.emplace(input, watch_, page), noKeyboard_);
   if (feed != nullptr) watch_.attach(*feed, noKeyboard_);
 }
 

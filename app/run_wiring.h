@@ -57,10 +57,11 @@ class RunWiring {
   void readKeys(PlatformKeys& keys) {
     useKeys(keys, keys);
   }
-  // The keys are the bytes of a redirected standard input; `feed` brings the
-  // watch's events (null when none can come). The common end then has no
-  // keyboard to wait on.
-  void readBytes(ByteSource& input, WatchFeed* feed);
+  // The keys are the bytes of a redirected standard input, read in the
+  // edition's code page `page` when it is in UTF-16 (byte_keys.h); `feed`
+  // brings the watch's events (null when none can come). The common end
+  // then has no keyboard to wait on.
+  void readBytes(ByteSource& input, WatchFeed* feed, CodePage page);
 
   // The line editor on the keys chosen above.
   AnswerReader& editor() { return *editor_; }

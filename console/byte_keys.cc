@@ -7,8 +7,8 @@ constexpr unsigned char kCarriageReturn = 13;
 constexpr unsigned char kLineFeed = 10;
 }  // namespace
 
-ByteKeySource::ByteKeySource(ByteSource& input, BreakControl& breaks)
-    : input_(input), breaks_(breaks) {}
+ByteKeySource::ByteKeySource(ByteSource& input, BreakControl& breaks, CodePage page)
+    : input_(input, page), breaks_(breaks) {}
 
 std::optional<Key> ByteKeySource::nextKey() {
   for (;;) {

@@ -679,7 +679,7 @@ class LongLine final : public ByteSource {
 
 TEST_F(LineEditorTest, RedirectedInputGoesThroughTheEditor) {
   StringSource input("12\r\n3\n\n\r4\x08" "5\r\n\n\x1b" "6\t7\r\n\n8");
-  ByteKeySource bytes(input, breaks);
+  ByteKeySource bytes(input, breaks, CodePage::cp437);
   LineEditor redirected(writer, bytes, breaks, Redirection{.inputRedirected = true});
   prompt(1, 1, "A");
   EXPECT_EQ(redirected.readAnswerLine(), "12");
@@ -705,7 +705,7 @@ TEST_F(LineEditorTest, LongRedirectedLineKeepsWholeGroupsOnly) {
   // 9999999 characters, 240 + 624984 x 16 + 15: the last 15, placed before
   // the line end, make exactly 255 and fit.
   LongLine input(10'000'000);
-  ByteKeySource bytes(input, breaks);
+  ByteKeySource bytes(input, breaks, CodePage::cp437);
   LineEditor redirected(writer, bytes, breaks, Redirection{.inputRedirected = true});
   prompt(1, 1, "A");
   const std::string answer = redirected.readAnswerLine();
@@ -718,7 +718,7 @@ TEST_F(LineEditorTest, LongRedirectedLineKeepsWholeGroupsOnly) {
 TEST(ByteKeySourceTest, BytesAreKeysWithTheirCodes) {
   FakeBreaks breaks;
   StringSource input(std::string("\x01\x1b\x7f\xff\r\r\n\n\x00", 9));
-  ByteKeySource bytes(input, breaks);
+  ByteKeySource bytes(input, breaks, CodePage::cp437);
   std::vector<Key> got;
   while (const std::optional<Key> key = bytes.nextKey()) got.push_back(*key);
   const std::vector<Key> expected = {

@@ -226,7 +226,7 @@ void run(std::span<const unsigned char> data) {
                               (choice & 4) != 0 ? CodePage::cp866 : CodePage::cp437};
   DecodedKeys decoded(bytes, setup);
   SpanSource source(bytes);
-  ByteKeySource redirected(source, breaks);
+  ByteKeySource redirected(source, breaks, setup.codePage);
   KeySource& inner = (choice & 1) != 0 ? static_cast<KeySource&>(redirected) : decoded;
   // The checking source needs the editor and the editor its source.
   struct Late final : KeySource {

@@ -19,7 +19,7 @@ RedirectedRun runRedirected(const EditionTexts& texts, std::string input) {
   volatile std::sig_atomic_t noEvents = 0;
   RunWiring run({{.inputRedirected = true, .outputRedirected = true}, display, out, printer,
                  noEvents});
-  run.readBytes(in, nullptr);
+  run.readBytes(in, nullptr, codePageOf(texts));
   const int code = run.run(texts);
   return {code, out.bytes()};
 }
