@@ -34,6 +34,9 @@ class ConsoleApi {
   virtual void setCursorInfo(int size, bool visible) = 0;
   // The bell character written through the console's own output.
   virtual void bell() = 0;
+  // A monotonic clock in milliseconds (its resolution may be coarse, some
+  // 16 ms), for the screen's frames.
+  virtual long long milliseconds() = 0;
 };
 
 }  // namespace zepra

@@ -105,7 +105,15 @@ void ConsoleScreen::writePlain(std::string_view bytes) {
   writeTeletype(*this, cursorRow_, cursorColumn_, bytes);
 }
 
+void ConsoleScreen::flushFrame() {
+  if (dirtyTop_ == 0 && bells_ == 0) return;
+  const long long now = api_.milliseconds();
+  if (keptSince_ < 0) keptSince_ = now;
+  if (now - keptSince_ >= kFrameMilliseconds) flush();
+}
+
 void ConsoleScreen::flush() {
+  keptSince_ = -1;
   if (dirtyTop_ != 0) {
     const auto width = static_cast<std::size_t>(width_);
     api_.writeRows(dirtyTop_, dirtyBottom_,

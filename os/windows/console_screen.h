@@ -5,7 +5,11 @@
 // (a window resized later keeps being drawn with the first size, at most
 // 255 x 255, at least 2 rows). The screen keeps a copy of every cell (seeded
 // with what the window showed) and the rows changed since the last flush;
-// flush() writes those rows with one call, then the cursor. Each byte shows
+// flush() writes those rows with one call, then the cursor. As on a Linux
+// terminal the output is sent in frames: at every wait (flush()), and while
+// the program prints without waiting once a frame's time has passed
+// (flushFrame()), so that a long search's dots cost a few calls a frame
+// instead of a few a dot. Each byte shows
 // the Unicode character of its glyph in the edition's code page, the same
 // character the Linux build sends to a UTF-8 terminal, so the console's own
 // code page plays no part and is never changed.
@@ -53,6 +57,12 @@ class ConsoleScreen final : public Display {
   void writePlain(std::string_view bytes) override;
 
   void flush() override;
+  // Flushes once kFrameMilliseconds have passed since the first
+  // flushFrame() that found changes unsent; otherwise keeps them for a
+  // later call. A change of the cursor alone waits for the next flush().
+  void flushFrame() override;
+
+  static constexpr long long kFrameMilliseconds = 16;
 
   // The end of the program: flushes, then shows the cursor with the size
   // and visibility found at start-up, where the visible cursor stands.
@@ -72,6 +82,8 @@ class ConsoleScreen final : public Display {
   int dirtyTop_ = 0;  // 0: nothing to write
   int dirtyBottom_ = 0;
   unsigned bells_ = 0;
+  // The clock when flushFrame() first kept changes; -1 when none are kept.
+  long long keptSince_ = -1;
   bool restored_ = false;
 
   // The cursor as asked for, and as the console has it (size 0: unknown).

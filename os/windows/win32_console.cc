@@ -156,6 +156,10 @@ void Win32ConsoleApi::bell() {
   ::WriteConsoleW(output_, L"\a", 1, &written, nullptr);
 }
 
+// The tick count: a read of memory the system keeps up to date, cheap
+// enough for every progress dot.
+long long Win32ConsoleApi::milliseconds() { return static_cast<long long>(::GetTickCount64()); }
+
 ConsoleDisplay openConsoleDisplay(CodePage page, bool inputIsConsole) {
   ConsoleDisplay display;
   HANDLE output = standardOutput();

@@ -77,6 +77,7 @@ class Win32ConsoleApi final : public ConsoleApi {
   void setCursorPosition(int row, int column) override;
   void setCursorInfo(int size, bool visible) override;
   void bell() override;
+  long long milliseconds() override;
 
  private:
   void* output_;

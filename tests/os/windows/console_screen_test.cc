@@ -26,12 +26,14 @@ class FakeConsole final : public ConsoleApi {
     calls.push_back("cursor " + std::to_string(size) + (visible ? " shown" : " hidden"));
   }
   void bell() override { calls.push_back("bell"); }
+  long long milliseconds() override { return now; }
 
   std::u16string row(int r) const {
     return cells_.substr(static_cast<std::size_t>((r - 1) * width_), static_cast<std::size_t>(width_));
   }
 
   std::vector<std::string> calls;
+  long long now = 1000;
 
  private:
   int width_;
@@ -91,6 +93,61 @@ TEST(ConsoleScreen, OneWritePerFlushOfTheChangedRows) {
   EXPECT_EQ(console.calls, Calls{"rows 2-3"});
   EXPECT_EQ(console.row(2), u"ab.");
   EXPECT_EQ(console.row(3), u".cd");
+}
+
+// Output without a wait between is sent a frame at a time: the first
+// flushFrame() that finds changes starts the frame, the first one a frame's
+// time later sends them, and a flush() sends at once and ends the frame.
+TEST(ConsoleScreen, OutputBetweenWaitsIsSentPerFrame) {
+  FakeConsole console(3, 4);
+  ConsoleScreen screen(console, CodePage::cp437, startOf(3, 4));
+  screen.flushFrame();  // nothing to send: no frame starts
+  console.now += 100;
+  screen.putCells(1, 1, "a");
+  screen.placeCursor(1, 2);
+  screen.flushFrame();
+  console.now += ConsoleScreen::kFrameMilliseconds - 1;
+  screen.putCells(2, 1, "b");
+  screen.flushFrame();
+  EXPECT_EQ(console.calls, Calls{});
+  console.now += 1;
+  screen.flushFrame();
+  EXPECT_EQ(console.calls, (Calls{"rows 1-2", "at 1,2"}));
+  EXPECT_EQ(console.row(2), u"b..");
+  // A cursor move alone waits for the flush.
+  screen.placeCursor(3, 1);
+  console.now += 100;
+  screen.flushFrame();
+  EXPECT_EQ(console.calls.size(), 2u);
+  screen.putCells(3, 1, "c");
+  screen.flushFrame();
+  screen.flush();
+  EXPECT_EQ(console.calls, (Calls{"rows 1-2", "at 1,2", "rows 3-3", "at 3,1"}));
+  // The flush ended the frame: the next change starts a new one.
+  console.now += 100;
+  screen.putCells(4, 1, "d");
+  screen.flushFrame();
+  EXPECT_EQ(console.calls.size(), 4u);
+}
+
+// A long search: a dot every 0.1 ms for a second of dots is some 60 frames,
+// each one row write and one cursor move, and every dot shows by the end.
+TEST(ConsoleScreen, ALongRunOfDotsIsAFewCallsAFrame) {
+  FakeConsole console(80, 25);
+  ConsoleScreen screen(console, CodePage::cp437, startOf(80, 25));
+  int row = 1;
+  int column = 1;
+  for (int dot = 0; dot < 10'000; ++dot) {
+    if (dot % 10 == 0) ++console.now;
+    writeTeletype(screen, row, column, ".");
+    screen.placeCursor(row, column);
+    screen.flushFrame();
+  }
+  screen.flush();
+  const long long frames = 10'000 / 10 / ConsoleScreen::kFrameMilliseconds;
+  EXPECT_LE(static_cast<long long>(console.calls.size()), 2 * (frames + 1));
+  EXPECT_GE(static_cast<long long>(console.calls.size()), frames);
+  EXPECT_EQ(console.row(24), std::u16string(80, u'.'));
 }
 
 TEST(ConsoleScreen, ScrollAndClearKeepOtherRows) {
