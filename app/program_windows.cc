@@ -22,7 +22,8 @@ namespace {
 
 int runOnce(const EditionTexts& texts) {
   const Redirection redirection{.inputRedirected = !isConsole(standardInput()),
-                                .outputRedirected = !isConsole(standardOutput())};
+                                .outputRedirected = !isConsole(standardOutput()),
+                                .consoleOfItsOwn = consoleIsItsOwn()};
 
   const CodePage page = codePageOf(texts);
   ConsoleDisplay console = openConsoleDisplay(page, !redirection.inputRedirected);

@@ -62,7 +62,9 @@ void idlePause() {
 
 void endProgram(const ReportTarget& target, Keyboard& keyboard, const EndCondition& condition,
                 const Redirection& redirection) {
-  if (condition.ending != Ending::normalEnd && redirection.keyRequestAtEnd()) {
+  const bool request =
+      condition.ending != Ending::normalEnd || redirection.keyRequestAtNormalEnd();
+  if (request && redirection.keyRequestAtEnd()) {
     target.write(std::string("\r\n").append(message::kKeyRequest));
     idlePause();
     keyboard.discardTypeahead();

@@ -96,7 +96,9 @@ EndCondition reportFailure(const ReportTarget& target, std::string_view message,
 [[noreturn]] void breakNow(const ReportTarget& target, Keyboard& keyboard);
 
 // The common end: the key request when the run ended early on a console
-// whose input and output are both the terminal.
+// whose input and output are both the terminal, and on a console of the
+// program's own (Redirection::keyRequestAtNormalEnd()) after a normal end
+// too.
 void endProgram(const ReportTarget& target, Keyboard& keyboard, const EndCondition& condition,
                 const Redirection& redirection);
 

@@ -1,6 +1,7 @@
 #include "os/windows/win32_console.h"
 
 #include <windows.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -64,6 +65,16 @@ bool isConsole(void* handle) {
   DWORD mode = 0;
   return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
 }
+bool consoleIsItsOwn() {
+  DWORD processes[2] = {};
+  if (::GetConsoleProcessList(processes, 2) != 1) return false;
+  PROCESS_BASIC_INFORMATION basic{};
+  ULONG length = 0;
+  return ::NtQueryInformationProcess(::GetCurrentProcess(), ProcessBasicInformation, &basic,
+                                     sizeof basic, &length) >= 0 &&
+         basic.InheritedFromUniqueProcessId != 0;
+}
+
 void* standardInput() { return ::GetStdHandle(STD_INPUT_HANDLE); }
 void* standardOutput() { return ::GetStdHandle(STD_OUTPUT_HANDLE); }
 

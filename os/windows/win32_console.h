@@ -34,6 +34,15 @@ namespace zepra {
 
 // Whether a standard handle (STD_INPUT_HANDLE ...) is a console.
 bool isConsole(void* handle);
+
+// Whether the process's console was created for it alone and closes when
+// it ends, as a double-click in Explorer or a shortcut opens one: no other
+// process is attached to it (GetConsoleProcessList counts this one only).
+// Started from cmd, PowerShell or a shell in Windows Terminal, the shell
+// shares the console. A process that no Windows process started (Wine's
+// first process, run from a Unix shell on that shell's terminal) shares
+// its terminal with that shell, and counts as started from it.
+bool consoleIsItsOwn();
 void* standardInput();
 void* standardOutput();
 

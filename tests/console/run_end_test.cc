@@ -127,18 +127,22 @@ struct KeyRequestCase {
   Ending ending;
   bool inputRedirected;
   bool outputRedirected;
+  bool consoleOfItsOwn;
   bool asksForAKey;
 };
 
-TEST(EndProgram, AsksForAKeyOnlyAfterAnEarlyEndOnTheConsole) {
+TEST(EndProgram, AsksForAKeyAfterAnEarlyEndOnTheConsoleOrAnyEndOnItsOwn) {
   const KeyRequestCase cases[] = {
-      {Ending::normalEnd, false, false, false}, {Ending::breakEnd, false, false, true},
-      {Ending::failure, false, false, true},    {Ending::failure, true, false, false},
-      {Ending::failure, false, true, false},    {Ending::breakEnd, true, true, false},
+      {Ending::normalEnd, false, false, false, false}, {Ending::breakEnd, false, false, false, true},
+      {Ending::failure, false, false, false, true},    {Ending::failure, true, false, false, false},
+      {Ending::failure, false, true, false, false},    {Ending::breakEnd, true, true, false, false},
+      {Ending::normalEnd, false, false, true, true},   {Ending::failure, false, false, true, true},
+      {Ending::normalEnd, true, false, true, false},   {Ending::normalEnd, false, true, true, false},
   };
   for (const KeyRequestCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "ending " << static_cast<int>(c.ending) << ", input "
-                                      << c.inputRedirected << ", output " << c.outputRedirected);
+                                      << c.inputRedirected << ", output " << c.outputRedirected
+                                      << ", own console " << c.consoleOfItsOwn);
     MemoryDisplay display(80, 25);
     StringSink out;
     StringSink printer;
@@ -148,7 +152,9 @@ TEST(EndProgram, AsksForAKeyOnlyAfterAnEarlyEndOnTheConsole) {
     LoggingKeyboard keyboard(&display);
     endProgram(ReportTarget{writer, c.outputRedirected}, keyboard,
                {c.ending, c.ending == Ending::failure ? message::kOverflow : ""},
-               Redirection{c.inputRedirected, c.outputRedirected});
+               Redirection{.inputRedirected = c.inputRedirected,
+                           .outputRedirected = c.outputRedirected,
+                           .consoleOfItsOwn = c.consoleOfItsOwn});
     EXPECT_EQ(out.bytes(), "");
     if (c.asksForAKey) {
       // The request is on the screen before the wait; the line end after it.

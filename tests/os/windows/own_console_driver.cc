@@ -1,0 +1,235 @@
+// Runs the typical run of zepra.exe (the answers 1, 0.5 and 20) in a
+// pseudo console of its own, typed key by key, and checks how it ends:
+//   own_console_driver alone PROGRAM   the console is the program's alone,
+//       as a double-click in Explorer makes one: after the report the
+//       program asks for a key with "Hit any key to return to system" and
+//       keeps the report shown until a key comes, then ends with 0;
+//   own_console_driver cmd PROGRAM     cmd /c starts the program in the
+//       console, which cmd then shares: it ends right after the report,
+//       with no key request.
+// The driver is attached to no console itself. In the pseudo console it
+// starts itself as a launcher (own_console_driver launch MODE PROGRAM),
+// which opens the console's handles as the standard ones, starts the
+// program (or cmd) suspended with them, leaves the console and only then
+// lets the program run: when it starts, the console is the program's alone
+// (and cmd's). The launcher ends with the program's exit code.
+// Exit code 0 when the run is as expected.
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr DWORD kWaitMs = 60'000;
+
+std::mutex gLock;
+std::string gShown;  // the console's output, escape sequences taken out
+bool gOutputEnded = false;
+
+// Takes the escape sequences (CSI, OSC and two-byte ones) and the line
+// ends out of the console's output, leaving the characters it shows.
+class Plain {
+ public:
+  void add(const char* bytes, DWORD count) {
+    for (DWORD i = 0; i < count; ++i) add(bytes[i]);
+  }
+
+ private:
+  void add(char c) {
+    switch (state_) {
+      case State::text:
+        if (c == '\x1b') {
+          state_ = State::escape;
+        } else if (c != '\r' && c != '\n') {
+          gShown += c;
+        }
+        break;
+      case State::escape:
+        state_ = c == '[' ? State::csi : c == ']' ? State::osc : State::text;
+        break;
+      case State::csi:
+        if (c >= 0x40 && c <= 0x7E) state_ = State::text;
+        break;
+      case State::osc:
+        if (c == '\a' || c == '\x1b') state_ = State::text;
+        break;
+    }
+  }
+  enum class State { text, escape, csi, osc } state_ = State::text;
+};
+
+void readOutput(HANDLE output) {
+  Plain plain;
+  char buffer[4096];
+  DWORD count = 0;
+  while (::ReadFile(output, buffer, sizeof buffer, &count, nullptr) != 0 && count > 0) {
+    const std::lock_guard<std::mutex> hold(gLock);
+    plain.add(buffer, count);
+  }
+  const std::lock_guard<std::mutex> hold(gLock);
+  gOutputEnded = true;
+}
+
+bool shows(const std::string& text) {
+  const std::lock_guard<std::mutex> hold(gLock);
+  return gShown.find(text) != std::string::npos;
+}
+
+// Whether `text` shows after `before` (blank rows and trailing blanks are
+// not in the console's output).
+bool showsAfter(const std::string& before, const std::string& text) {
+  const std::lock_guard<std::mutex> hold(gLock);
+  const std::size_t at = gShown.find(before);
+  return at != std::string::npos && gShown.find(text, at + before.size()) != std::string::npos;
+}
+
+bool waitFor(const std::string& text, DWORD ms, const std::string& after = "") {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (after.empty() ? !shows(text) : !showsAfter(after, text)) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    ::Sleep(20);
+  }
+  return true;
+}
+
+int fail(const std::string& what) {
+  const std::lock_guard<std::mutex> hold(gLock);
+  std::printf("FAIL: %s\nthe console showed: %s\n", what.c_str(), gShown.c_str());
+  return 1;
+}
+
+std::wstring widen(const char* text) {
+  std::wstring wide;
+  for (; *text != '\0'; ++text) wide += static_cast<wchar_t>(static_cast<unsigned char>(*text));
+  return wide;
+}
+
+// In the pseudo console: starts the program with the console's handles,
+// leaves the console before the program runs, and waits for its end.
+int launch(bool alone, const char* program) {
+  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+  const auto open = [&](const wchar_t* name) {
+    return ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         &inheritable, OPEN_EXISTING, 0, nullptr);
+  };
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = open(L"CONIN$");
+  startup.hStdOutput = open(L"CONOUT$");
+  startup.hStdError = startup.hStdOutput;
+  std::wstring command = L"\"" + widen(program) + L"\"";
+  if (!alone) command = L"cmd.exe /c \"" + command + L"\"";
+  PROCESS_INFORMATION process{};
+  if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
+                       nullptr, &startup, &process) == 0) {
+    return 100;
+  }
+  ::CloseHandle(startup.hStdInput);
+  ::CloseHandle(startup.hStdOutput);
+  ::FreeConsole();
+  ::ResumeThread(process.hThread);
+  ::WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 101;
+  ::GetExitCodeProcess(process.hProcess, &code);
+  return static_cast<int>(code);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "launch") {
+    return launch(std::string(argv[2]) == "alone", argv[3]);
+  }
+  if (argc != 3 || (std::string(argv[1]) != "alone" && std::string(argv[1]) != "cmd")) {
+    std::printf("usage: own_console_driver alone|cmd PROGRAM\n");
+    return 2;
+  }
+  const bool alone = std::string(argv[1]) == "alone";
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, FALSE};
+  HANDLE inputRead = nullptr;
+  HANDLE inputWrite = nullptr;
+  HANDLE outputRead = nullptr;
+  HANDLE outputWrite = nullptr;
+  if (::CreatePipe(&inputRead, &inputWrite, &inherit, 0) == 0 ||
+      ::CreatePipe(&outputRead, &outputWrite, &inherit, 0) == 0) {
+    return fail("no pipes");
+  }
+  HPCON console = nullptr;
+  if (FAILED(::CreatePseudoConsole(COORD{80, 25}, inputRead, outputWrite, 0, &console))) {
+    return fail("no pseudo console");
+  }
+  std::thread reader(readOutput, outputRead);
+
+  SIZE_T size = 0;
+  ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+  std::string attributes(size, '\0');
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  // No standard handles of the driver's: the program's are the console's.
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.lpAttributeList = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes.data());
+  ::InitializeProcThreadAttributeList(startup.lpAttributeList, 1, 0, &size);
+  ::UpdateProcThreadAttribute(startup.lpAttributeList, 0, PROC_THREAD_ATTRIBUTE_PSEUDOCONSOLE,
+                              console, sizeof console, nullptr, nullptr);
+  wchar_t self[MAX_PATH];
+  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring command = L"\"" + std::wstring(self) + L"\" launch " + widen(argv[1]) + L" \"" +
+                         widen(argv[2]) + L"\"";
+  PROCESS_INFORMATION process{};
+  if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, EXTENDED_STARTUPINFO_PRESENT,
+                       nullptr, nullptr, &startup.StartupInfo, &process) == 0) {
+    return fail("the program did not start: error " + std::to_string(::GetLastError()));
+  }
+
+  const auto type = [&](const std::string& keys) {
+    DWORD written = 0;
+    for (const char key : keys) {
+      ::WriteFile(inputWrite, &key, 1, &written, nullptr);
+      ::Sleep(50);
+    }
+  };
+  const char* const prompts[] = {"(mH)?", "wire in mm?", "form in mm?"};
+  const char* const answers[] = {"1\r", "0.5\r", "20\r"};
+  for (int i = 0; i < 3; ++i) {
+    if (!waitFor(prompts[i], kWaitMs)) return fail(std::string("no prompt ") + prompts[i]);
+    type(answers[i]);
+  }
+  const std::string lastRow = "Coil DC resistance.......... 1.706919 Ohms";
+  if (!waitFor(lastRow, kWaitMs)) return fail("no report");
+
+  int result = 0;
+  if (alone) {
+    if (!waitFor("Hit any key to return to system", kWaitMs, lastRow)) {
+      result = fail("no key request after the report");
+    } else if (::WaitForSingleObject(process.hProcess, 1500) != WAIT_TIMEOUT) {
+      result = fail("the program ended before a key was pressed");
+    } else {
+      type("x");
+      if (::WaitForSingleObject(process.hProcess, kWaitMs) != WAIT_OBJECT_0) {
+        result = fail("the program did not end after the key");
+      }
+    }
+  } else if (::WaitForSingleObject(process.hProcess, kWaitMs) != WAIT_OBJECT_0) {
+    result = fail("the program did not end after the report");
+  } else {
+    ::Sleep(300);  // the last output
+    if (shows("Hit any key")) result = fail("a key request in a console that cmd shares");
+  }
+  DWORD code = 1;
+  if (result == 0 && (::GetExitCodeProcess(process.hProcess, &code) == 0 || code != 0)) {
+    result = fail("exit code " + std::to_string(code));
+  }
+  if (result != 0) ::TerminateProcess(process.hProcess, 1);
+  ::ClosePseudoConsole(console);
+  ::CloseHandle(outputWrite);
+  ::CloseHandle(inputWrite);
+  reader.join();
+  if (result == 0) std::printf("PASS: %s\n", alone ? "a console of its own waits for a key"
+                                                 : "a console that cmd shares ends at once");
+  return result;
+}
