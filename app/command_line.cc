@@ -11,15 +11,19 @@ constexpr std::string_view kVersion = ZEPRA_VERSION;
 
 }  // namespace
 
-CommandLineRequest commandLineRequest(std::span<const char* const> arguments) {
+CommandLineRequest commandLineRequest(std::span<const char* const> arguments,
+                                      CommandLineStyle style) {
   if (arguments.size() < 2 || arguments[1] == nullptr) return CommandLineRequest::none;
   const std::string_view first = arguments[1];
   if (first == "--help" || first == "-h") return CommandLineRequest::usage;
+  if (first == "/?" && style == CommandLineStyle::windows) return CommandLineRequest::usage;
   if (first == "--version") return CommandLineRequest::version;
   return CommandLineRequest::none;
 }
 
-std::string commandLineAnswer(CommandLineRequest request, std::string_view program) {
+std::string commandLineAnswer(CommandLineRequest request, std::string_view program,
+                              CommandLineStyle style) {
+  const bool windows = style == CommandLineStyle::windows;
   std::string text;
   switch (request) {
     case CommandLineRequest::none:
@@ -28,11 +32,24 @@ std::string commandLineAnswer(CommandLineRequest request, std::string_view progr
       text.append(program).append(" ").append(kVersion).append("\n");
       break;
     case CommandLineRequest::usage:
-      text.append("Usage: ").append(program).append(" [--help | --version]\n");
+      text.append("Usage: ").append(program).append(windows ? " [/? | --help | --version]\n"
+                                                             : " [--help | --version]\n");
       text.append("Designs a multi-layer air-core coil by Wheeler's formula: it asks for the\n"
                   "inductance in millihenries, the diameter of the wire and the diameter of\n"
                   "the coil form in millimetres, then prints the finished coil.\n");
       if (program == "zepra-ru") text.append("This is the Russian edition; its texts are in code page 866.\n");
+      if (windows) {
+        // cmd redirects both ways; PowerShell has no "<" but pipes a file.
+        const std::string name(program);
+        text.append("The answers can come from a file, one a line; in cmd:\n  ")
+            .append(name + " < answers.txt > coil.txt\nin cmd or PowerShell:\n  type answers.txt | ")
+            .append(name)
+            .append("\n\n"
+                    "  /?, -h, --help   show this usage and end\n"
+                    "  --version        show the version and end\n\n"
+                    "Any other argument is ignored. More in README.txt, which comes with it.\n");
+        break;
+      }
       text.append("The answers can come from a pipe, one a line:\n  printf '1\\n0.5\\n20\\n' | ")
           .append(program)
           .append("\n\n"

@@ -12,17 +12,30 @@
 
 namespace zepra {
 
+// The conventions of the system the program runs on: on Windows "/?" asks
+// for the usage too, and the usage speaks of cmd and PowerShell.
+enum class CommandLineStyle { unix, windows };
+#ifdef _WIN32
+inline constexpr CommandLineStyle kHostCommandLineStyle = CommandLineStyle::windows;
+#else
+inline constexpr CommandLineStyle kHostCommandLineStyle = CommandLineStyle::unix;
+#endif
+
 // What the first argument after the program's name asks for:
-// "--help" or "-h" the usage, "--version" the version, anything else (or no
-// argument) nothing. Arguments after the first are not looked at.
+// "--help" or "-h" (and on Windows "/?") the usage, "--version" the
+// version, anything else (or no argument) nothing. Arguments after the
+// first are not looked at.
 enum class CommandLineRequest { none, usage, version };
-CommandLineRequest commandLineRequest(std::span<const char* const> arguments);
+CommandLineRequest commandLineRequest(std::span<const char* const> arguments,
+                                      CommandLineStyle style = kHostCommandLineStyle);
 
 // The answer to a request, in ASCII with LF line ends: for `usage` a short
-// account of the program named `program` ("zepra" or "zepra-ru") that names
-// its manual page, for `version` the line "<program> <project version>".
-// Empty for `none`.
-std::string commandLineAnswer(CommandLineRequest request, std::string_view program);
+// account of the program named `program` ("zepra" or "zepra-ru") that says
+// how to give it answers from a file and where to read more (its manual
+// page; on Windows the README.txt that comes with it), for `version` the
+// line "<program> <project version>". Empty for `none`.
+std::string commandLineAnswer(CommandLineRequest request, std::string_view program,
+                              CommandLineStyle style = kHostCommandLineStyle);
 
 // For main: when the command line `argv` (argc entries) is a request, writes
 // its answer to standard output and gives the exit code (0, or 1 when the

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zepra {
@@ -42,13 +43,36 @@ TEST(CommandLineRequestTest, OnlyTheFirstArgumentIsRead) {
   }
 }
 
+// On Windows "/?" asks for the usage as well; elsewhere it is an argument
+// like any other, and ignored.
+TEST(CommandLineRequestTest, SlashQuestionMarkIsTheUsageOnWindowsOnly) {
+  const struct {
+    std::vector<const char*> arguments;
+    CommandLineRequest windows;
+    CommandLineRequest unix;
+  } cases[] = {
+      {{"zepra", "/?"}, CommandLineRequest::usage, CommandLineRequest::none},
+      {{"zepra", "/?", "--version"}, CommandLineRequest::usage, CommandLineRequest::none},
+      {{"zepra", "--help"}, CommandLineRequest::usage, CommandLineRequest::usage},
+      {{"zepra", "--version"}, CommandLineRequest::version, CommandLineRequest::version},
+      {{"zepra", "/h"}, CommandLineRequest::none, CommandLineRequest::none},
+      {{"zepra", "/??"}, CommandLineRequest::none, CommandLineRequest::none},
+      {{"zepra", "-?"}, CommandLineRequest::none, CommandLineRequest::none},
+      {{"zepra", "x", "/?"}, CommandLineRequest::none, CommandLineRequest::none},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(commandLineRequest(c.arguments, CommandLineStyle::windows), c.windows) << c.arguments[1];
+    EXPECT_EQ(commandLineRequest(c.arguments, CommandLineStyle::unix), c.unix) << c.arguments[1];
+  }
+}
+
 TEST(CommandLineAnswerTest, VersionIsTheNameAndTheProjectVersion) {
   EXPECT_EQ(commandLineAnswer(CommandLineRequest::version, "zepra"), "zepra " ZEPRA_VERSION "\n");
   EXPECT_EQ(commandLineAnswer(CommandLineRequest::version, "zepra-ru"), "zepra-ru " ZEPRA_VERSION "\n");
 }
 
 TEST(CommandLineAnswerTest, UsageOfTheEnglishEdition) {
-  EXPECT_EQ(commandLineAnswer(CommandLineRequest::usage, "zepra"),
+  EXPECT_EQ(commandLineAnswer(CommandLineRequest::usage, "zepra", CommandLineStyle::unix),
             "Usage: zepra [--help | --version]\n"
             "Designs a multi-layer air-core coil by Wheeler's formula: it asks for the\n"
             "inductance in millihenries, the diameter of the wire and the diameter of\n"
@@ -62,8 +86,34 @@ TEST(CommandLineAnswerTest, UsageOfTheEnglishEdition) {
             "Any other argument is ignored. The manual page: man zepra\n");
 }
 
+// On Windows the usage speaks of cmd and PowerShell and of the README
+// that comes with the program, not of printf and man.
+TEST(CommandLineAnswerTest, UsageOnWindows) {
+  EXPECT_EQ(commandLineAnswer(CommandLineRequest::usage, "zepra", CommandLineStyle::windows),
+            "Usage: zepra [/? | --help | --version]\n"
+            "Designs a multi-layer air-core coil by Wheeler's formula: it asks for the\n"
+            "inductance in millihenries, the diameter of the wire and the diameter of\n"
+            "the coil form in millimetres, then prints the finished coil.\n"
+            "The answers can come from a file, one a line; in cmd:\n"
+            "  zepra < answers.txt > coil.txt\n"
+            "in cmd or PowerShell:\n"
+            "  type answers.txt | zepra\n"
+            "\n"
+            "  /?, -h, --help   show this usage and end\n"
+            "  --version        show the version and end\n"
+            "\n"
+            "Any other argument is ignored. More in README.txt, which comes with it.\n");
+  const std::string russian =
+      commandLineAnswer(CommandLineRequest::usage, "zepra-ru", CommandLineStyle::windows);
+  EXPECT_NE(russian.find("\nThis is the Russian edition; its texts are in code page 866.\n"),
+            std::string::npos) << russian;
+  EXPECT_NE(russian.find("  zepra-ru < answers.txt > coil.txt\n"), std::string::npos) << russian;
+  EXPECT_NE(russian.find("  type answers.txt | zepra-ru\n"), std::string::npos) << russian;
+}
+
 TEST(CommandLineAnswerTest, UsageOfTheRussianEditionNamesItsPageAndCodePage) {
-  const std::string usage = commandLineAnswer(CommandLineRequest::usage, "zepra-ru");
+  const std::string usage =
+      commandLineAnswer(CommandLineRequest::usage, "zepra-ru", CommandLineStyle::unix);
   EXPECT_EQ(usage.rfind("Usage: zepra-ru [--help | --version]\n", 0), 0U) << usage;
   EXPECT_NE(usage.find("\nThis is the Russian edition; its texts are in code page 866.\n"),
             std::string::npos) << usage;
@@ -74,8 +124,10 @@ TEST(CommandLineAnswerTest, UsageOfTheRussianEditionNamesItsPageAndCodePage) {
 }
 
 TEST(CommandLineAnswerTest, UsageFitsAnEightyColumnTerminalInPlainAscii) {
-  for (const char* program : {"zepra", "zepra-ru"}) {
-    const std::string usage = commandLineAnswer(CommandLineRequest::usage, program);
+  for (const auto& [program, style] :
+       {std::pair{"zepra", CommandLineStyle::unix}, std::pair{"zepra-ru", CommandLineStyle::unix},
+        std::pair{"zepra", CommandLineStyle::windows}, std::pair{"zepra-ru", CommandLineStyle::windows}}) {
+    const std::string usage = commandLineAnswer(CommandLineRequest::usage, program, style);
     std::size_t column = 0;
     for (const char c : usage) {
       EXPECT_TRUE(c == '\n' || (c >= ' ' && c <= '~')) << program << ": byte " << static_cast<int>(c);

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The command line of both programs: a first argument of --help or -h gives
-# the usage and --version the version, on standard output with exit code 0,
-# nothing on standard error and no screen clear (no escape byte); any other
-# command line is ignored and the run is the one without arguments, byte for
-# byte.
+# The command line of both programs: a first argument of --help or -h (on
+# Windows /? too) gives the usage and --version the version, on standard
+# output with exit code 0, nothing on standard error and no screen clear (no
+# escape byte); any other command line is ignored and the run is the one
+# without arguments, byte for byte.
 # Argument: the folder of the built programs. ZEPRA_EMULATOR, when set, is the
 # command that runs them (a cross build); ZEPRA_EXE_SUFFIX their file name
 # suffix (.exe for Windows).
@@ -25,6 +25,9 @@ expect_answer() {  # label
   if LC_ALL=C grep -q $'[\x1b\r]' "$tmp/out"; then fail "$1: an escape or CR byte"; fi
 }
 
+windows=
+[ "${ZEPRA_EXE_SUFFIX:-}" = .exe ] && windows=1
+
 for program in zepra zepra-ru; do
   request "$program" --version
   expect_answer "$program --version"
@@ -33,10 +36,15 @@ for program in zepra zepra-ru; do
   request "$program" --help
   expect_answer "$program --help"
   cp "$tmp/out" "$tmp/help"
-  [ "$(head -1 "$tmp/help")" = "Usage: $program [--help | --version]" ] ||
-    fail "$program --help: first row $(head -1 "$tmp/help")"
-  [ "$(tail -1 "$tmp/help")" = "Any other argument is ignored. The manual page: man $program" ] ||
-    fail "$program --help: last row $(tail -1 "$tmp/help")"
+  if [ -n "$windows" ]; then
+    first_row="Usage: $program [/? | --help | --version]"
+    last_row="Any other argument is ignored. More in README.txt, which comes with it."
+  else
+    first_row="Usage: $program [--help | --version]"
+    last_row="Any other argument is ignored. The manual page: man $program"
+  fi
+  [ "$(head -1 "$tmp/help")" = "$first_row" ] || fail "$program --help: first row $(head -1 "$tmp/help")"
+  [ "$(tail -1 "$tmp/help")" = "$last_row" ] || fail "$program --help: last row $(tail -1 "$tmp/help")"
   # The page it names documents the options.
   LC_ALL=C MANWIDTH=80 man -l "$source_root/man/$program.1" 2>/dev/null | grep -q -- '-h, --help' ||
     fail "$program.1 does not document -h, --help"
@@ -44,20 +52,29 @@ for program in zepra zepra-ru; do
   request "$program" -h
   expect_answer "$program -h"
   cmp -s "$tmp/out" "$tmp/help" || fail "$program -h differs from --help"
+  if [ -n "$windows" ]; then
+    request "$program" '/?'
+    expect_answer "$program /?"
+    cmp -s "$tmp/out" "$tmp/help" || fail "$program /? differs from --help"
+  fi
 
   # A usage that cannot be written is an error.
   if [ -w /dev/full ]; then
     run "$programs/$program${ZEPRA_EXE_SUFFIX:-}" --help >/dev/full 2>/dev/null </dev/null
     [ $? = 1 ] || fail "$program --help into /dev/full: exit code not 1"
   fi
-  echo "ok   $program --help, -h, --version"
+  echo "ok   $program --help, -h, --version${windows:+, /?}"
 done
 
-# Other command lines: the run goes on as without arguments.
+# Other command lines: the run goes on as without arguments. They are split
+# into words below, never expanded as file names.
+set -f
 for pair in zepra:typical_unix zepra-ru:ru_typical; do
   program=${pair%%:*}
   name=${pair#*:}
-  for arguments in "x" "--helpx" "-H" "-" "x --help" "-- --version" "--HELP"; do
+  others=("x" "--helpx" "-H" "-" "x --help" "-- --version" "--HELP" "/??" "x /?")
+  [ -n "$windows" ] || others+=("/?")
+  for arguments in "${others[@]}"; do
     # shellcheck disable=SC2086  # the arguments are meant to be split
     if ! cmp -s <(run "$programs/$program${ZEPRA_EXE_SUFFIX:-}" $arguments <"$cases/$name.in" 2>/dev/null) \
         "$cases/$name.out"; then
