@@ -5,8 +5,9 @@
 # typed once its question shows, and the time is taken from the last Enter
 # to the program's end; the redirected run (answers from a pipe, output to
 # /dev/null) is timed from its start to its end, Wine's start-up included.
-# Best of three each, and their ratio (the goal: at most 1.5). The typical
-# run redirected is printed too: Wine's own start-up and exit.
+# Best of ZEPRA_BENCH_RUNS (default 3) each, and their ratio (the goal: at
+# most 1.5). The typical run redirected is printed too: Wine's own start-up
+# and exit.
 #
 # usage: bench/windows_console.sh [build-dir] [mH mm mm]
 #   defaults: build/windows, 1E30 2540 1
@@ -61,9 +62,10 @@ redirected_ns() {  # ANSWERS...
 
 best() { sort -n | head -1; }
 
-typed=$(for _ in 1 2 3; do typed_ns; done | best)
-redirected=$(for _ in 1 2 3; do redirected_ns "${answers[@]}"; done | best)
-typical=$(for _ in 1 2 3; do redirected_ns 1 0.5 20; done | best)
+runs=${ZEPRA_BENCH_RUNS:-3}
+typed=$(for _ in $(seq "$runs"); do typed_ns; done | best)
+redirected=$(for _ in $(seq "$runs"); do redirected_ns "${answers[@]}"; done | best)
+typical=$(for _ in $(seq "$runs"); do redirected_ns 1 0.5 20; done | best)
 awk -v t="$typed" -v r="$redirected" -v s="$typical" -v a="${answers[*]}" 'BEGIN {
   printf "answers %s: console %.3f s, redirected %.3f s, ratio %.2f (goal <= 1.5); the typical run redirected %.3f s\n",
          a, t / 1e9, r / 1e9, t / r, s / 1e9 }'
