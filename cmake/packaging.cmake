@@ -66,7 +66,9 @@ if(ZEPRA_GZIP)
                   COMMAND_ERROR_IS_FATAL ANY)
   set(ZEPRA_DOC_FILES ${ZEPRA_DOC_DIR}/copyright ${ZEPRA_DOC_DIR}/changelog.gz)
 endif()
-install(FILES ${ZEPRA_DOC_FILES} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(NOT WIN32)
+  install(FILES ${ZEPRA_DOC_FILES} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 
 set(CPACK_PACKAGE_NAME zepra)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -126,13 +128,43 @@ if(CMAKE_CROSSCOMPILING)
 endif()
 
 # The Windows build: `cpack -G ZIP` gives zepra-<version>-win64.zip, to be
-# unpacked and run: the two statically linked programs in bin/, the README
-# and the licence.
+# unpacked and run: the two statically linked programs in bin/, and for the
+# user, with CR LF line ends: README.txt (app/windows/README.txt: running
+# the programs, the keys, redirected use from cmd and PowerShell),
+# LICENSE.txt, and the manual pages as plain text in doc/ (formatted by
+# groff when CMake configures). The developers' README and the troff pages
+# stay out.
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME zepra-${PROJECT_VERSION}-win64)
   set(CPACK_PACKAGING_INSTALL_PREFIX "")
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+  set(windows_docs ${CMAKE_CURRENT_BINARY_DIR}/windows-docs)
+  configure_file(${PROJECT_SOURCE_DIR}/app/windows/README.txt ${windows_docs}/README.txt @ONLY
+                 NEWLINE_STYLE CRLF)
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${windows_docs}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${windows_docs}/README.txt ${windows_docs}/LICENSE.txt DESTINATION .)
+  find_program(ZEPRA_GROFF groff)
+  if(ZEPRA_GROFF)
+    set(manuals)
+    foreach(page zepra zepra-ru)
+      # Plain ASCII: no bold, underline or overstrike, no escape sequences.
+      execute_process(COMMAND ${ZEPRA_GROFF} -t -man -Tascii -P-cbou
+                              ${CMAKE_CURRENT_BINARY_DIR}/app/man/${page}.1
+                      OUTPUT_VARIABLE text COMMAND_ERROR_IS_FATAL ANY)
+      string(REPLACE "\n" "\r\n" text "${text}")
+      set(old "")
+      if(EXISTS ${windows_docs}/${page}.txt)
+        file(READ ${windows_docs}/${page}.txt old)
+      endif()
+      if(NOT old STREQUAL text)
+        file(WRITE ${windows_docs}/${page}.txt "${text}")
+      endif()
+      list(APPEND manuals ${windows_docs}/${page}.txt)
+    endforeach()
+    install(FILES ${manuals} DESTINATION doc)
+  else()
+    message(WARNING "groff was not found (Debian: groff-base): the zip holds no manual pages")
+  endif()
 endif()
 
 include(CPack)
