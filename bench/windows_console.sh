@@ -30,7 +30,11 @@ wait_for() {  # TEXT: until the pane shows it (60 s at most)
   local i=0
   until tm capture-pane -p -t bench | grep -qF -- "$1"; do
     i=$((i + 1))
-    [ "$i" -le 6000 ] && tm has-session -t bench 2>/dev/null || { echo "\"$1\" did not appear" >&2; exit 1; }
+    [ "$i" -le 6000 ] && [ ! -e "$work/rc" ] || {
+      echo "\"$1\" did not appear; the pane shows:" >&2
+      tm capture-pane -p -t bench >&2
+      exit 1
+    }
     sleep 0.01
   done
 }

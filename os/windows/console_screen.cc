@@ -107,6 +107,10 @@ void ConsoleScreen::writePlain(std::string_view bytes) {
 
 void ConsoleScreen::flushFrame() {
   if (dirtyTop_ == 0 && bells_ == 0) return;
+  if (!sentAny_) {
+    flush();
+    return;
+  }
   const long long now = api_.milliseconds();
   if (keptSince_ < 0) keptSince_ = now;
   if (now - keptSince_ >= kFrameMilliseconds) flush();
@@ -115,6 +119,7 @@ void ConsoleScreen::flushFrame() {
 void ConsoleScreen::flush() {
   keptSince_ = -1;
   if (dirtyTop_ != 0) {
+    sentAny_ = true;
     const auto width = static_cast<std::size_t>(width_);
     api_.writeRows(dirtyTop_, dirtyBottom_,
                    std::u16string_view(cells_).substr(

@@ -60,6 +60,10 @@ class ConsoleScreen final : public Display {
   // Flushes once kFrameMilliseconds have passed since the first
   // flushFrame() that found changes unsent; otherwise keeps them for a
   // later call. A change of the cursor alone waits for the next flush().
+  // The screen's first change (the run's screen clear) is sent at once,
+  // on its own: Wine's console on a Unix terminal draws its first update
+  // from wherever the terminal's cursor stands, and a blank screen first
+  // scrolls the terminal's old text away.
   void flushFrame() override;
 
   static constexpr long long kFrameMilliseconds = 16;
@@ -84,6 +88,7 @@ class ConsoleScreen final : public Display {
   unsigned bells_ = 0;
   // The clock when flushFrame() first kept changes; -1 when none are kept.
   long long keptSince_ = -1;
+  bool sentAny_ = false;
   bool restored_ = false;
 
   // The cursor as asked for, and as the console has it (size 0: unknown).

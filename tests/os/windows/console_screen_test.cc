@@ -102,6 +102,12 @@ TEST(ConsoleScreen, OutputBetweenWaitsIsSentPerFrame) {
   FakeConsole console(3, 4);
   ConsoleScreen screen(console, CodePage::cp437, startOf(3, 4));
   screen.flushFrame();  // nothing to send: no frame starts
+  // The first change, the run's screen clear, goes out at once and alone.
+  screen.clearRows(1, 4);
+  screen.placeCursor(1, 1);
+  screen.flushFrame();
+  EXPECT_EQ(console.calls, (Calls{"rows 1-4", "at 1,1"}));
+  console.calls.clear();
   console.now += 100;
   screen.putCells(1, 1, "a");
   screen.placeCursor(1, 2);
@@ -113,7 +119,7 @@ TEST(ConsoleScreen, OutputBetweenWaitsIsSentPerFrame) {
   console.now += 1;
   screen.flushFrame();
   EXPECT_EQ(console.calls, (Calls{"rows 1-2", "at 1,2"}));
-  EXPECT_EQ(console.row(2), u"b..");
+  EXPECT_EQ(console.row(2), u"b  ");
   // A cursor move alone waits for the flush.
   screen.placeCursor(3, 1);
   console.now += 100;
@@ -131,7 +137,8 @@ TEST(ConsoleScreen, OutputBetweenWaitsIsSentPerFrame) {
 }
 
 // A long search: a dot every 0.1 ms for a second of dots is some 60 frames,
-// each one row write and one cursor move, and every dot shows by the end.
+// each one row write and one cursor move (the first dot is the screen's
+// first change, sent at once), and every dot shows by the end.
 TEST(ConsoleScreen, ALongRunOfDotsIsAFewCallsAFrame) {
   FakeConsole console(80, 25);
   ConsoleScreen screen(console, CodePage::cp437, startOf(80, 25));
@@ -145,7 +152,7 @@ TEST(ConsoleScreen, ALongRunOfDotsIsAFewCallsAFrame) {
   }
   screen.flush();
   const long long frames = 10'000 / 10 / ConsoleScreen::kFrameMilliseconds;
-  EXPECT_LE(static_cast<long long>(console.calls.size()), 2 * (frames + 1));
+  EXPECT_LE(static_cast<long long>(console.calls.size()), 2 * (frames + 2));
   EXPECT_GE(static_cast<long long>(console.calls.size()), frames);
   EXPECT_EQ(console.row(24), std::u16string(80, u'.'));
 }

@@ -4,17 +4,18 @@
 # a row write, WriteConsoleOutputW, is write_output; a cursor move or shape,
 # SetConsoleCursorPosition or SetConsoleCursorInfo, is set_output_info; text
 # and the bell, WriteConsoleW, is write_console). The typical run typed key
-# by key in an 80x25 console (a tmux pane) sends its echo and cursor at each
-# key wait and the rest at the end, whatever it prints in between: 23
-# requests, and WRITE_LIMIT allows one frame more (a row write and a cursor
-# move) for a machine slow enough to end a frame within the report. A long search sends its dots a frame at a time:
+# by key in an 80x25 console (a tmux pane) sends its screen clear at once,
+# its echo and cursor at each key wait and the rest at the end, whatever it
+# prints in between: 25 requests, and WRITE_LIMIT allows one frame more (a
+# row write and a cursor move) for a machine slow enough to end a frame
+# within the report. A long search sends its dots a frame at a time:
 # they appear while it runs.
 # Arguments: Wine's loader and zepra.exe. Exit codes: 0 passed, 1 failed,
 # 77 skipped (no tmux).
 set -u
 wine=${1:?usage: $0 WINE PROGRAM.exe}
 program=${2:?usage: $0 WINE PROGRAM.exe}
-WRITE_LIMIT=25
+WRITE_LIMIT=27
 
 command -v tmux >/dev/null 2>&1 || { echo "SKIP: tmux is not installed"; exit 77; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/zepra-console-writes.XXXXXX")
