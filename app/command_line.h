@@ -14,11 +14,11 @@ namespace zepra {
 
 // The conventions of the system the program runs on: on Windows "/?" asks
 // for the usage too, and the usage speaks of cmd and PowerShell.
-enum class CommandLineStyle { unix, windows };
+enum class CommandLineStyle { posix, windows };
 #ifdef _WIN32
 inline constexpr CommandLineStyle kHostCommandLineStyle = CommandLineStyle::windows;
 #else
-inline constexpr CommandLineStyle kHostCommandLineStyle = CommandLineStyle::unix;
+inline constexpr CommandLineStyle kHostCommandLineStyle = CommandLineStyle::posix;
 #endif
 
 // What the first argument after the program's name asks for:

@@ -49,7 +49,7 @@ TEST(CommandLineRequestTest, SlashQuestionMarkIsTheUsageOnWindowsOnly) {
   const struct {
     std::vector<const char*> arguments;
     CommandLineRequest windows;
-    CommandLineRequest unix;
+    CommandLineRequest posix;
   } cases[] = {
       {{"zepra", "/?"}, CommandLineRequest::usage, CommandLineRequest::none},
       {{"zepra", "/?", "--version"}, CommandLineRequest::usage, CommandLineRequest::none},
@@ -62,7 +62,7 @@ TEST(CommandLineRequestTest, SlashQuestionMarkIsTheUsageOnWindowsOnly) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(commandLineRequest(c.arguments, CommandLineStyle::windows), c.windows) << c.arguments[1];
-    EXPECT_EQ(commandLineRequest(c.arguments, CommandLineStyle::unix), c.unix) << c.arguments[1];
+    EXPECT_EQ(commandLineRequest(c.arguments, CommandLineStyle::posix), c.posix) << c.arguments[1];
   }
 }
 
@@ -72,7 +72,7 @@ TEST(CommandLineAnswerTest, VersionIsTheNameAndTheProjectVersion) {
 }
 
 TEST(CommandLineAnswerTest, UsageOfTheEnglishEdition) {
-  EXPECT_EQ(commandLineAnswer(CommandLineRequest::usage, "zepra", CommandLineStyle::unix),
+  EXPECT_EQ(commandLineAnswer(CommandLineRequest::usage, "zepra", CommandLineStyle::posix),
             "Usage: zepra [--help | --version]\n"
             "Designs a multi-layer air-core coil by Wheeler's formula: it asks for the\n"
             "inductance in millihenries, the diameter of the wire and the diameter of\n"
@@ -113,7 +113,7 @@ TEST(CommandLineAnswerTest, UsageOnWindows) {
 
 TEST(CommandLineAnswerTest, UsageOfTheRussianEditionNamesItsPageAndCodePage) {
   const std::string usage =
-      commandLineAnswer(CommandLineRequest::usage, "zepra-ru", CommandLineStyle::unix);
+      commandLineAnswer(CommandLineRequest::usage, "zepra-ru", CommandLineStyle::posix);
   EXPECT_EQ(usage.rfind("Usage: zepra-ru [--help | --version]\n", 0), 0U) << usage;
   EXPECT_NE(usage.find("\nThis is the Russian edition; its texts are in code page 866.\n"),
             std::string::npos) << usage;
@@ -125,7 +125,7 @@ TEST(CommandLineAnswerTest, UsageOfTheRussianEditionNamesItsPageAndCodePage) {
 
 TEST(CommandLineAnswerTest, UsageFitsAnEightyColumnTerminalInPlainAscii) {
   for (const auto& [program, style] :
-       {std::pair{"zepra", CommandLineStyle::unix}, std::pair{"zepra-ru", CommandLineStyle::unix},
+       {std::pair{"zepra", CommandLineStyle::posix}, std::pair{"zepra-ru", CommandLineStyle::posix},
         std::pair{"zepra", CommandLineStyle::windows}, std::pair{"zepra-ru", CommandLineStyle::windows}}) {
     const std::string usage = commandLineAnswer(CommandLineRequest::usage, program, style);
     std::size_t column = 0;
