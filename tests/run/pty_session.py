@@ -4,6 +4,7 @@ test waits for a text to appear."""
 import os
 import pty
 import re
+import resource
 import subprocess
 import sys
 import threading
@@ -57,19 +58,25 @@ class PtySession:
         return os.waitstatus_to_exitcode(status)
 
 
-# The wire diameter (mm) of a search that lasts about `seconds` in this
-# build with the answers 0 mH and 20 mm, or the longest search there is
-# where that is shorter. Builds differ some fifty times in the search's
-# speed, and a loaded machine slows them all: a redirected run of 0.2 s or
-# more is timed, and the search grows in proportion to the wire. Only the
-# input is chosen by time; nothing is checked against a time.
+# The wire diameter (mm) of a search that takes about `seconds` of
+# processor time in this build with the answers 0 mH and 20 mm, or the
+# longest search there is where that is shorter. Builds differ some fifty
+# times in the search's speed: a redirected run of 0.2 s or more of
+# processor time is timed, and the search grows in proportion to the wire.
+# Processor time, since a loaded machine stretches the wall clock unevenly.
+# Only the input is chosen by time; nothing is checked against a time.
+def children_cpu_ms():
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return (usage.ru_utime + usage.ru_stime) * 1000
+
+
 def search_wire(command, seconds):
     wire = 2540000
     while True:
-        start = time.monotonic()
+        start = children_cpu_ms()
         subprocess.run(command, input=b"0\r\n%d\r\n20\r\n" % wire,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        ms = (time.monotonic() - start) * 1000
+        ms = children_cpu_ms() - start
         if ms >= 200 or wire >= 2540000000:
             break
         wire *= 10

@@ -38,19 +38,8 @@ for signal in USR1 USR2 ALRM VTALRM PROF; do
   expect_restored "SIG$signal" $((128 + $(kill -l "$signal")))
 done
 
-# The wire of a search of about five seconds of processor time (a time limit
-# counts that, not the wall clock, which a loaded machine stretches).
-cpu_search_wire() {
-  local wire=2540000 times ms
-  while :; do
-    times=$({ TIMEFORMAT='%3U %3S'; time printf '0\r\n%s\r\n20\r\n' "$wire" | "$ZEPRA" > /dev/null 2>&1; } 2>&1)
-    ms=$(echo "$times" | awk '{ printf "%d", ($1 + $2) * 1000 }')
-    [ "$ms" -lt 200 ] && [ "$wire" -lt 2540000000 ] || break
-    wire=$((wire * 10))
-  done
-  echo $((wire * 5000 / (ms > 0 ? ms : 1)))
-}
-LONG_SEARCH_WIRE=$(cpu_search_wire)
+# A time limit counts processor time, as the long search's wire is chosen.
+LONG_SEARCH_WIRE=$(long_search_wire)
 start "(ulimit -S -t 1; $(program))"
 pane_wait_text "(mH)?"
 tm send-keys -t zepra -l 0

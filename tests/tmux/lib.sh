@@ -48,21 +48,21 @@ skip_when_emulated() {
   fi
 }
 
-# long_search_wire: the wire diameter (mm) of a search that lasts about
-# five seconds in this build, with the answers 0 mH and 20 mm, or the
-# longest search there is (16777216 layer counts) where that is shorter.
-# Builds differ some fifty times in the search's speed (the sanitizers, the
-# software extended format), and a loaded machine slows them all: a
-# redirected run of 0.2 s or more is timed, and the search's length grows in
-# proportion to the wire. Only the input is chosen by time; nothing is
-# checked against a time.
+# long_search_wire: the wire diameter (mm) of a search that takes about
+# five seconds of processor time in this build, with the answers 0 mH and
+# 20 mm, or the longest search there is (16777216 layer counts) where that
+# is shorter. Builds differ some fifty times in the search's speed (the
+# sanitizers, the software extended format): a redirected run of 0.2 s or
+# more of processor time is timed, and the search's length grows in
+# proportion to the wire. Processor time, not the wall clock, which a
+# loaded machine stretches unevenly (a stretched timing run gave searches
+# that ended before the test could act in them). Only the input is chosen
+# by time; nothing is checked against a time.
 long_search_wire() {
-  local wire=2540000 start end ms
+  local wire=2540000 times ms
   while :; do
-    start=$(date +%s%N)
-    printf '0\r\n%s\r\n20\r\n' "$wire" | "$ZEPRA" > /dev/null 2>&1
-    end=$(date +%s%N)
-    ms=$(((end - start) / 1000000))
+    times=$({ TIMEFORMAT='%3U %3S'; time printf '0\r\n%s\r\n20\r\n' "$wire" | "$ZEPRA" > /dev/null 2>&1; } 2>&1)
+    ms=$(echo "$times" | awk '{ printf "%d", ($1 + $2) * 1000 }')
     [ "$ms" -lt 200 ] && [ "$wire" -lt 2540000000 ] || break
     wire=$((wire * 10))
   done
