@@ -33,18 +33,11 @@ void setArithmeticMode() {
   writeControlWord(word);
 }
 
-bool arithmeticModeIsSet() {
-  return (readControlWord() & kControlWordMask) == kExtendedToNearest &&
-         std::fegetround() == FE_TONEAREST;
-}
-
 #else
 
 // Without the x87 unit the extended format is the software one, which has no
 // mode; only the rounding of the processor's own operations is set.
 void setArithmeticMode() { std::fesetround(FE_TONEAREST); }
-
-bool arithmeticModeIsSet() { return std::fegetround() == FE_TONEAREST; }
 
 #endif
 

@@ -10,7 +10,9 @@
 // Underflow and inexact results pass silently.
 //
 // Fault tests that cannot fail are left out, by a bound the compiler carries
-// in the type. BoundedExtended<K> holds an x with |x| <= 2^K:
+// in the type. What it buys: a tested Wheeler inductance (coil.h) tests 2 of
+// its 11 operations, the division and the rounding to single, instead of all.
+// BoundedExtended<K> holds an x with |x| <= 2^K:
 //   widen(single)   K = 128 (every finite single is below 2^128)
 //   a + b, a - b    K = max(Ka, Kb) + 1  (|a| + |b| <= 2^(max + 1))
 //   a * b           K = Ka + Kb
@@ -35,7 +37,8 @@
 // floorWhole their operand) finds it and raises InvalidOperation, the fault
 // of any operation on such an operand, still inside the same expression.
 //
-// The representation lives in extended_primitives.h (native x87 or software).
+// The representation lives in x87_primitives.h or soft_primitives.h, as the
+// build chooses (extended_primitives.h).
 
 #include <algorithm>
 #include <cstdint>

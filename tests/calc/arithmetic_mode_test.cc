@@ -39,6 +39,18 @@ float precisionProbe() {
   return toSingle((widen(opaque(1)) + widen(opaque(0x1p-24f))) + widen(opaque(0x1p-60f)));
 }
 
+// 1 + 2^-30 lies below the halfway point between 1 and the next single: to
+// nearest it is 1 in the extended format and in the processor's singles alike.
+float roundingProbe() { return toSingle(widen(opaque(1)) + widen(opaque(0x1p-30f))); }
+float singleRoundingProbe() { return opaque(1) + opaque(0x1p-30f); }
+
+// The mode as the arithmetic shows it: a 64-bit significand, and rounding to
+// nearest in the extended format and in the processor's own singles.
+bool modeShows() {
+  return sameSingle(precisionProbe(), 1 + 0x1p-23f) && sameSingle(roundingProbe(), 1) &&
+         sameSingle(singleRoundingProbe(), 1);
+}
+
 // The processor's format depends on the mode; the software format must not.
 constexpr bool kModeMatters = !ZEPRA_SOFT_EXTENDED;
 
@@ -48,27 +60,23 @@ class ArithmeticModeTest : public ::testing::Test {
   void TearDown() override { setArithmeticMode(); }
 };
 
-TEST_F(ArithmeticModeTest, SetModeIsVerified) {
-  EXPECT_TRUE(arithmeticModeIsSet());
-  EXPECT_TRUE(sameSingle(precisionProbe(), 1 + 0x1p-23f));
-}
+TEST_F(ArithmeticModeTest, SetModeShows) { EXPECT_TRUE(modeShows()); }
 
 // The x87 precision control exists on x86 only.
 #if defined(__x86_64__) || defined(__i386__)
 TEST_F(ArithmeticModeTest, DoublePrecisionIsNoticedAndLosesTheProbe) {
   setPrecisionControl(kDoublePrecision);
-  EXPECT_FALSE(arithmeticModeIsSet());
   EXPECT_TRUE(sameSingle(precisionProbe(), kModeMatters ? 1 : 1 + 0x1p-23f));
   setArithmeticMode();
-  EXPECT_TRUE(arithmeticModeIsSet());
+  EXPECT_TRUE(modeShows());
 }
 
 TEST_F(ArithmeticModeTest, SinglePrecisionChangesAWholeRun) {
   const auto expected = designOf(1, 0.5f, 20);
   setPrecisionControl(kSinglePrecision);
-  EXPECT_FALSE(arithmeticModeIsSet());
   const auto degraded = designOf(1, 0.5f, 20);
   setArithmeticMode();
+  EXPECT_TRUE(modeShows());
   ASSERT_TRUE(expected.reported);
   EXPECT_EQ(degraded.figures != expected.figures, kModeMatters);
 }
@@ -78,12 +86,10 @@ TEST_F(ArithmeticModeTest, AnotherRoundingIsNoticed) {
   // WebAssembly rounds to nearest, always: there is no other mode to set.
   std::fesetround(FE_UPWARD);
   if (std::fegetround() != FE_UPWARD) GTEST_SKIP() << "the rounding mode is fixed here";
-  EXPECT_FALSE(arithmeticModeIsSet());
-  EXPECT_TRUE(sameSingle(toSingle(widen(opaque(1)) + widen(opaque(0x1p-30f))),
-                         kModeMatters ? 1 + 0x1p-23f : 1));
+  EXPECT_TRUE(sameSingle(singleRoundingProbe(), 1 + 0x1p-23f));
+  EXPECT_TRUE(sameSingle(roundingProbe(), kModeMatters ? 1 + 0x1p-23f : 1));
   setArithmeticMode();
-  EXPECT_TRUE(arithmeticModeIsSet());
-  EXPECT_TRUE(sameSingle(toSingle(widen(opaque(1)) + widen(opaque(0x1p-30f))), 1));
+  EXPECT_TRUE(modeShows());
 }
 
 }  // namespace

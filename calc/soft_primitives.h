@@ -1,0 +1,94 @@
+#pragma once
+// The extended primitives (extended_primitives.h) on zepra::soft::Float80:
+// exact integer arithmetic (soft_extended.h), the same on every processor.
+// Each operation's faults come back as flags with its result and are mapped
+// to FaultKind here; there is no processor state to set or to read.
+
+#include "calc/extended_primitives.h"
+#include "calc/soft_extended.h"
+
+namespace zepra::primitive {
+
+using Representation = soft::Float80;
+
+inline std::optional<FaultKind> faultOf(std::uint8_t faults) {
+  if (faults == soft::kNoFault) [[likely]]
+    return std::nullopt;
+  if ((faults & soft::kInvalid) != 0) return FaultKind::InvalidOperation;
+  if ((faults & soft::kDivisionByZero) != 0) return FaultKind::DivisionByZero;
+  return FaultKind::Overflow;
+}
+
+inline bool isFinite(soft::Float80 x) { return (x.signExponent & 0x7FFF) != 0x7FFF; }
+
+inline Representation fromSingle(float x) { return soft::fromSingle(x); }
+
+inline Checked<Representation> checked(const soft::Result& result) {
+  return {result.value, faultOf(result.faults)};
+}
+
+inline Checked<Representation> add(Representation a, Representation b) {
+  return checked(soft::add(a, b));
+}
+inline Checked<Representation> subtract(Representation a, Representation b) {
+  return checked(soft::sub(a, b));
+}
+inline Checked<Representation> multiply(Representation a, Representation b) {
+  return checked(soft::mul(a, b));
+}
+inline Checked<Representation> divide(Representation a, Representation b) {
+  return checked(soft::div(a, b));
+}
+
+inline Representation addUntested(Representation a, Representation b) {
+  return soft::add(a, b).value;
+}
+inline Representation subtractUntested(Representation a, Representation b) {
+  return soft::sub(a, b).value;
+}
+inline Representation multiplyUntested(Representation a, Representation b) {
+  return soft::mul(a, b).value;
+}
+inline Representation divideUntested(Representation a, Representation b) {
+  return soft::div(a, b).value;
+}
+// An overflow gives the infinity of x's sign, a NaN a NaN.
+inline float toSingleUntested(Representation x) { return soft::toSingle(x).value; }
+
+inline Checked<float> toSingle(Representation x) {
+  if (!isFinite(x)) [[unlikely]]
+    return {0.0f, FaultKind::InvalidOperation};
+  const soft::SingleResult result = soft::toSingle(x);
+  if (result.overflow) [[unlikely]]
+    return {0.0f, FaultKind::Overflow};
+  return {result.value, std::nullopt};
+}
+
+inline Checked<Representation> floorWhole(Representation x) {
+  if (!isFinite(x)) [[unlikely]]
+    return {x, FaultKind::InvalidOperation};
+  return {soft::floorWhole(x), std::nullopt};
+}
+
+inline Checked<std::int16_t> roundToWhole(Representation x) {
+  const soft::WholeResult result = soft::roundToWhole(x);
+  if (result.invalid) [[unlikely]]
+    return {0, FaultKind::InvalidOperation};
+  return {result.value, std::nullopt};
+}
+
+inline Checked<std::int16_t> roundSingleToWhole(float x) {
+  return primitive::roundToWhole(fromSingle(x));
+}
+
+// The nearest whole number of a single, ties to even, as a 32-bit whole
+// number; outside the 16-bit range where roundSingleToWhole faults.
+inline std::int32_t roundSingleToWholeUntested(float x) {
+  const soft::WholeResult result = soft::roundToWhole(fromSingle(x));
+  return result.invalid ? std::int32_t{-32769} : result.value;
+}
+
+inline ExtendedBits toBits(Representation x) { return {x.significand, x.signExponent}; }
+inline Representation fromBits(ExtendedBits bits) { return {bits.significand, bits.signExponent}; }
+
+}  // namespace zepra::primitive
