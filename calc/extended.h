@@ -148,7 +148,7 @@ inline BoundedExtended<kSingleBoundExponent> widen(float x) {
 }
 
 template <int kA, int kB, FaultTests kTests>
-auto operator+(BoundedExtended<kA, kTests> a, BoundedExtended<kB, kTests> b) {
+[[gnu::always_inline]] inline auto operator+(BoundedExtended<kA, kTests> a, BoundedExtended<kB, kTests> b) {
   const auto x = ExtendedAccess::value(a);
   const auto y = ExtendedAccess::value(b);
   return extended_bounds::combine<std::max(kA, kB) + 1, kTests>(
@@ -156,7 +156,7 @@ auto operator+(BoundedExtended<kA, kTests> a, BoundedExtended<kB, kTests> b) {
 }
 
 template <int kA, int kB, FaultTests kTests>
-auto operator-(BoundedExtended<kA, kTests> a, BoundedExtended<kB, kTests> b) {
+[[gnu::always_inline]] inline auto operator-(BoundedExtended<kA, kTests> a, BoundedExtended<kB, kTests> b) {
   const auto x = ExtendedAccess::value(a);
   const auto y = ExtendedAccess::value(b);
   return extended_bounds::combine<std::max(kA, kB) + 1, kTests>(
@@ -164,7 +164,7 @@ auto operator-(BoundedExtended<kA, kTests> a, BoundedExtended<kB, kTests> b) {
 }
 
 template <int kA, int kB, FaultTests kTests>
-auto operator*(BoundedExtended<kA, kTests> a, BoundedExtended<kB, kTests> b) {
+[[gnu::always_inline]] inline auto operator*(BoundedExtended<kA, kTests> a, BoundedExtended<kB, kTests> b) {
   const auto x = ExtendedAccess::value(a);
   const auto y = ExtendedAccess::value(b);
   return extended_bounds::combine<kA + kB, kTests>(
@@ -174,7 +174,7 @@ auto operator*(BoundedExtended<kA, kTests> a, BoundedExtended<kB, kTests> b) {
 // Always tested, where tests are not put off: a divisor near zero leaves no
 // useful bound.
 template <int kA, int kB, FaultTests kTests>
-BoundedExtended<kExtendedBoundExponent, kTests> operator/(BoundedExtended<kA, kTests> a,
+[[gnu::always_inline]] inline BoundedExtended<kExtendedBoundExponent, kTests> operator/(BoundedExtended<kA, kTests> a,
                                                           BoundedExtended<kB, kTests> b) {
   const auto x = ExtendedAccess::value(a);
   const auto y = ExtendedAccess::value(b);

@@ -1,5 +1,5 @@
-// The rare roundings of the software extended format, out of line
-// (soft_extended_inline.h holds the rest).
+// The rare operands and roundings of the software extended format, out of
+// line (soft_extended_inline.h holds the common cases).
 
 #include "calc/soft_extended.h"
 
@@ -17,5 +17,11 @@ Result roundToExtendedEdge(bool negative, Uint128 m, int exponent) {
   const int field = r.quantumExponent + 63 + kExponentBias;
   return {pack(negative, field, r.significand), kNoFault};
 }
+
+Result addSlow(Float80 a, Float80 b) { return addGeneral(a, b); }
+Result subSlow(Float80 a, Float80 b) { return subGeneral(a, b); }
+Result mulSlow(Float80 a, Float80 b) { return mulGeneral(a, b); }
+Result divSlow(Float80 a, Float80 b) { return divGeneral(a, b); }
+SingleResult toSingleSlow(Float80 x) { return toSingleGeneral(x); }
 
 }  // namespace zepra::soft::detail

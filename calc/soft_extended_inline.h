@@ -1,8 +1,10 @@
 #pragma once
 // The operations of soft_extended.h, inline: a hot loop (the turn search)
 // then keeps its values in registers and leaves out what it does not use.
-// Only the rare roundings (subnormal results, overflows) are calls into
-// soft_extended.cc.
+// Each arithmetic operation has a fast path for normal operands and a normal
+// result (all a coil search meets), written with 64-bit words only; the rest
+// (zeros, subnormals, infinities, non-numbers, overflows, far alignments) is
+// a call into soft_extended.cc, to the general form that serves any operand.
 
 #include <algorithm>
 #include <bit>
@@ -175,81 +177,9 @@ inline Result addUnpacked(const Unpacked& a, const Unpacked& b) {
   return roundToExtended(negative, wideA - wideB, exponentA);
 }
 
-}  // namespace detail
-
-inline Float80 fromSingle(float x) {
-  using namespace detail;
-  const auto bits = std::bit_cast<std::uint32_t>(x);
-  const bool negative = (bits >> 31) != 0;
-  const int field = static_cast<int>((bits >> 23) & 0xFF);
-  const std::uint32_t fraction = bits & 0x7FFFFF;
-  if (field == 0xFF) {
-    return pack(negative, kMaxExponentField, kLeadingBit | (std::uint64_t{fraction} << 40));
-  }
-  if (field == 0 && fraction == 0) return signedZero(negative);
-  // Value: m * 2^(field - 150) with m of 24 bits, or fraction * 2^-149; its
-  // leading bit moves up to bit 63, and every single is a normal extended.
-  const std::uint64_t m = field == 0 ? fraction : (fraction | 0x800000u);
-  const int exponent = field == 0 ? -149 : field - 150;
-  const int shift = std::countl_zero(m);
-  return pack(negative, exponent + 63 - shift + kExponentBias, m << shift);
-}
-
-inline Result add(Float80 a, Float80 b) {
-  using namespace detail;
-  return addUnpacked(unpack(a), unpack(b));
-}
-
-inline Result sub(Float80 a, Float80 b) {
-  using namespace detail;
-  Unpacked negatedB = unpack(b);
-  negatedB.negative = !negatedB.negative;
-  return addUnpacked(unpack(a), negatedB);
-}
-
-inline Result mul(Float80 a, Float80 b) {
-  using namespace detail;
-  const Unpacked ua = unpack(a);
-  const Unpacked ub = unpack(b);
-  if (!isArithmeticOperand(ua) || !isArithmeticOperand(ub)) return invalidResult();
-  const bool negative = ua.negative != ub.negative;
-  if (ua.kind == Kind::zero || ub.kind == Kind::zero) return {signedZero(negative), kNoFault};
-  // The product of two 64-bit significands is exact in 128 bits.
-  const Uint128 product = Uint128{ua.significand} * ub.significand;
-  return roundToExtended(negative, product, ua.exponent + ub.exponent);
-}
-
-inline Result div(Float80 a, Float80 b) {
-  using namespace detail;
-  const Unpacked ua = unpack(a);
-  const Unpacked ub = unpack(b);
-  if (!isArithmeticOperand(ua) || !isArithmeticOperand(ub)) return invalidResult();
-  const bool negative = ua.negative != ub.negative;
-  if (ub.kind == Kind::zero) {
-    if (ua.kind == Kind::zero) return invalidResult();
-    return {infinity(negative), kDivisionByZero};
-  }
-  if (ua.kind == Kind::zero) return {signedZero(negative), kNoFault};
-
-  // With both significands normalized to bit 63, the dividend placed at bit
-  // 126 gives a first quotient digit q1 in (2^62, 2^64); one more 64-bit digit
-  // q2 from the remainder makes a quotient of 127 or 128 bits, and the final
-  // remainder is jammed into bit 0.
-  const int shiftA = std::countl_zero(ua.significand);
-  const int shiftB = std::countl_zero(ub.significand);
-  const std::uint64_t divisor = ub.significand << shiftB;
-  const Uint128 dividend = Uint128{ua.significand << shiftA} << 63;
-  const Uint128 q1 = dividend / divisor;
-  const Uint128 r1 = dividend % divisor;
-  const Uint128 q2 = (r1 << 64) / divisor;
-  const Uint128 r2 = (r1 << 64) % divisor;
-  const Uint128 quotient = (q1 << 64) | q2 | (r2 != 0 ? 1 : 0);
-  const int exponent = (ua.exponent - shiftA) - (ub.exponent - shiftB) - 127;
-  return roundToExtended(negative, quotient, exponent);
-}
-
-inline SingleResult toSingle(Float80 x) {
-  using namespace detail;
+// The operations for every operand and result: the slow paths, and the
+// reference of the fast ones.
+inline SingleResult toSingleGeneral(Float80 x) {
   const Unpacked u = unpack(x);
   const std::uint32_t sign = u.negative ? 0x80000000u : 0;
   switch (u.kind) {
@@ -295,6 +225,306 @@ inline SingleResult toSingle(Float80 x) {
     bits |= static_cast<std::uint32_t>(r.significand);
   }
   return {std::bit_cast<float>(bits), false};
+}
+
+inline Result addGeneral(Float80 a, Float80 b) {
+  return addUnpacked(unpack(a), unpack(b));
+}
+
+inline Result subGeneral(Float80 a, Float80 b) {
+  Unpacked negatedB = unpack(b);
+  negatedB.negative = !negatedB.negative;
+  return addUnpacked(unpack(a), negatedB);
+}
+
+inline Result mulGeneral(Float80 a, Float80 b) {
+  const Unpacked ua = unpack(a);
+  const Unpacked ub = unpack(b);
+  if (!isArithmeticOperand(ua) || !isArithmeticOperand(ub)) return invalidResult();
+  const bool negative = ua.negative != ub.negative;
+  if (ua.kind == Kind::zero || ub.kind == Kind::zero) return {signedZero(negative), kNoFault};
+  // The product of two 64-bit significands is exact in 128 bits.
+  const Uint128 product = Uint128{ua.significand} * ub.significand;
+  return roundToExtended(negative, product, ua.exponent + ub.exponent);
+}
+
+inline Result divGeneral(Float80 a, Float80 b) {
+  const Unpacked ua = unpack(a);
+  const Unpacked ub = unpack(b);
+  if (!isArithmeticOperand(ua) || !isArithmeticOperand(ub)) return invalidResult();
+  const bool negative = ua.negative != ub.negative;
+  if (ub.kind == Kind::zero) {
+    if (ua.kind == Kind::zero) return invalidResult();
+    return {infinity(negative), kDivisionByZero};
+  }
+  if (ua.kind == Kind::zero) return {signedZero(negative), kNoFault};
+
+  // With both significands normalized to bit 63, the dividend placed at bit
+  // 126 gives a first quotient digit q1 in (2^62, 2^64); one more 64-bit digit
+  // q2 from the remainder makes a quotient of 127 or 128 bits, and the final
+  // remainder is jammed into bit 0.
+  const int shiftA = std::countl_zero(ua.significand);
+  const int shiftB = std::countl_zero(ub.significand);
+  const std::uint64_t divisor = ub.significand << shiftB;
+  const Uint128 dividend = Uint128{ua.significand << shiftA} << 63;
+  const Uint128 q1 = dividend / divisor;
+  const Uint128 r1 = dividend % divisor;
+  const Uint128 q2 = (r1 << 64) / divisor;
+  const Uint128 r2 = (r1 << 64) % divisor;
+  const Uint128 quotient = (q1 << 64) | q2 | (r2 != 0 ? 1 : 0);
+  const int exponent = (ua.exponent - shiftA) - (ub.exponent - shiftB) - 127;
+  return roundToExtended(negative, quotient, exponent);
+}
+
+
+
+// The operations for the rare operands and results (zeros, subnormals,
+// infinities, non-numbers, alignments beyond 63 bits, results outside the
+// normal range), out of line in soft_extended.cc: each is its *General form.
+Result addSlow(Float80 a, Float80 b);
+Result subSlow(Float80 a, Float80 b);
+Result mulSlow(Float80 a, Float80 b);
+Result divSlow(Float80 a, Float80 b);
+SingleResult toSingleSlow(Float80 x);
+
+// The fast paths take normal operands only (exponent field 1 to 32766,
+// leading bit set: every widened single is one) and give a normal result, or
+// leave the operation to its slow form. A normal value is
+// significand * 2^(field - 16446).
+constexpr unsigned kLargestNormalField = 32766;
+
+[[gnu::always_inline]] inline bool isNormal(Float80 x) {
+  const unsigned field = x.signExponent & kExponentMask;
+  return field - 1 < kLargestNormalField && (x.significand & kLeadingBit) != 0;
+}
+
+// hi:rest rounded to the 64 bits of hi by rest (nearest, ties to even), the
+// exponent field carried where hi rounds up to 2^64.
+struct Significand {
+  std::uint64_t hi;
+  int field;
+};
+[[gnu::always_inline]] inline Significand roundedByRest(std::uint64_t hi, std::uint64_t rest, int field) {
+  if (rest > kLeadingBit || (rest == kLeadingBit && (hi & 1) != 0)) {
+    if (++hi == 0) return {kLeadingBit, field + 1};
+  }
+  return {hi, field};
+}
+
+[[gnu::always_inline]] inline bool packNormal(bool negative, Significand s, Float80& out) {
+  if (s.field < 1 || s.field > static_cast<int>(kLargestNormalField)) return false;
+  out = pack(negative, s.field, s.hi);
+  return true;
+}
+
+// a + b, with b's sign word given (b's sign flipped for a subtraction).
+[[gnu::always_inline]] inline bool addNormal(Float80 a, std::uint64_t significandB, std::uint16_t signExponentB,
+                      Float80& out) {
+  std::uint16_t signExponentA = a.signExponent;
+  std::uint64_t significandA = a.significand;
+  // The larger magnitude first: it gives the sign and the exponent.
+  if ((signExponentA & kExponentMask) < (signExponentB & kExponentMask) ||
+      ((signExponentA & kExponentMask) == (signExponentB & kExponentMask) &&
+       significandA < significandB)) {
+    std::swap(signExponentA, signExponentB);
+    std::swap(significandA, significandB);
+  }
+  const int field = signExponentA & kExponentMask;
+  const int distance = field - (signExponentB & kExponentMask);
+  if (distance > 63) return false;
+  // b aligned to a: its kept bits, and below them the bits shifted out
+  // (exact: 64 + 64 bits hold b for any distance up to 63).
+  const std::uint64_t alignedB = significandB >> distance;
+  const std::uint64_t belowB = (significandB << (63 - distance)) << 1;
+  const bool negative = (signExponentA & kSignBit) != 0;
+  if (((signExponentA ^ signExponentB) & kSignBit) == 0) {
+    std::uint64_t hi = significandA + alignedB;
+    std::uint64_t rest = belowB;
+    if (hi < significandA) {  // carried out: one bit to the right, jammed
+      rest = (hi << 63) | (rest >> 1) | (rest & 1);
+      hi = (hi >> 1) | kLeadingBit;
+      return packNormal(negative, roundedByRest(hi, rest, field + 1), out);
+    }
+    return packNormal(negative, roundedByRest(hi, rest, field), out);
+  }
+  // a - b as hi:rest = significandA:0 - alignedB:belowB, exact.
+  std::uint64_t rest = 0 - belowB;
+  std::uint64_t hi = significandA - alignedB - (belowB != 0 ? 1 : 0);
+  int shiftedField = field;
+  if (hi == 0) {
+    if (rest == 0) {  // a = -b exactly
+      out = signedZero(false);
+      return true;
+    }
+    hi = rest;  // a distance of 1 leaves at most half a unit of a
+    rest = 0;
+    shiftedField -= 64;
+  }
+  const int shift = std::countl_zero(hi);
+  if (shift != 0) {
+    hi = (hi << shift) | (rest >> (64 - shift));
+    rest <<= shift;
+    shiftedField -= shift;
+  }
+  return packNormal(negative, roundedByRest(hi, rest, shiftedField), out);
+}
+
+// The 128-bit product of two 64-bit integers, as two halves. WebAssembly has
+// no 64 x 64 -> 128 multiplication (a 128-bit product is a call there), so it
+// is put together from four 32 x 32 -> 64 products.
+struct Wide {
+  std::uint64_t hi;
+  std::uint64_t lo;
+};
+[[gnu::always_inline]] inline Wide multiplyWide(std::uint64_t a, std::uint64_t b) {
+#if defined(__wasm__)
+  const std::uint64_t a0 = a & 0xFFFFFFFF;
+  const std::uint64_t a1 = a >> 32;
+  const std::uint64_t b0 = b & 0xFFFFFFFF;
+  const std::uint64_t b1 = b >> 32;
+  const std::uint64_t p00 = a0 * b0;
+  const std::uint64_t p01 = a0 * b1;
+  const std::uint64_t p10 = a1 * b0;
+  const std::uint64_t p11 = a1 * b1;
+  const std::uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFF) + (p10 & 0xFFFFFFFF);
+  return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32),
+          (middle << 32) | (p00 & 0xFFFFFFFF)};
+#else
+  const Uint128 p = Uint128{a} * b;
+  return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
+#endif
+}
+
+[[gnu::always_inline]] inline bool mulNormal(Float80 a, Float80 b, Float80& out) {
+  const int fieldA = a.signExponent & kExponentMask;
+  const int fieldB = b.signExponent & kExponentMask;
+  const bool negative = ((a.signExponent ^ b.signExponent) & kSignBit) != 0;
+  // Two significands in [2^63, 2^64) give a product in [2^126, 2^128).
+  Wide p = multiplyWide(a.significand, b.significand);
+  int field = fieldA + fieldB - kExponentBias + 1;
+  if ((p.hi & kLeadingBit) == 0) {
+    p.hi = (p.hi << 1) | (p.lo >> 63);
+    p.lo <<= 1;
+    --field;
+  }
+  return packNormal(negative, roundedByRest(p.hi, p.lo, field), out);
+}
+
+// hi:lo / divisor for hi < divisor and a divisor with its top bit set: the
+// 64-bit quotient and the remainder. One instruction on x86-64; elsewhere
+// long division in 32-bit digits (wide_integer.h).
+[[gnu::always_inline]] inline QuotientRemainder divideWide(std::uint64_t hi, std::uint64_t lo, std::uint64_t divisor) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  std::uint64_t quotient = 0;
+  std::uint64_t remainder = 0;
+  asm("divq %4" : "=a"(quotient), "=d"(remainder) : "a"(lo), "d"(hi), "rm"(divisor) : "cc");
+  return {quotient, remainder};
+#else
+  return divideWideByDigits(hi, lo, divisor);
+#endif
+}
+
+[[gnu::always_inline]] inline bool divNormal(Float80 a, Float80 b, Float80& out) {
+  const int fieldA = a.signExponent & kExponentMask;
+  const int fieldB = b.signExponent & kExponentMask;
+  const bool negative = ((a.signExponent ^ b.signExponent) & kSignBit) != 0;
+  const std::uint64_t divisor = b.significand;
+  int field = fieldA - fieldB + kExponentBias;
+  std::uint64_t hi = 0;
+  bool roundUp = false;
+  if (a.significand >= divisor) {
+    // A quotient in [1, 2): 1 and 64 more bits, the last of them the half.
+    const QuotientRemainder q = divideWide(a.significand - divisor, 0, divisor);
+    hi = kLeadingBit | (q.quotient >> 1);
+    roundUp = (q.quotient & 1) != 0 && (q.remainder != 0 || (hi & 1) != 0);
+  } else {
+    // A quotient in (1/2, 1): 64 bits, and the remainder against half the
+    // divisor gives the rest.
+    const QuotientRemainder q = divideWide(a.significand, 0, divisor);
+    hi = q.quotient;
+    --field;
+    const std::uint64_t other = divisor - q.remainder;  // 2r > d is r > d - r
+    roundUp = q.remainder > other || (q.remainder == other && (hi & 1) != 0);
+  }
+  if (roundUp && ++hi == 0) {
+    hi = kLeadingBit;
+    ++field;
+  }
+  return packNormal(negative, {hi, field}, out);
+}
+
+}  // namespace detail
+
+[[gnu::always_inline]] inline Float80 fromSingle(float x) {
+  using namespace detail;
+  const auto bits = std::bit_cast<std::uint32_t>(x);
+  const bool negative = (bits >> 31) != 0;
+  const int field = static_cast<int>((bits >> 23) & 0xFF);
+  const std::uint32_t fraction = bits & 0x7FFFFF;
+  if (field != 0 && field != 0xFF) [[likely]] {
+    return pack(negative, field - 127 + kExponentBias,
+                std::uint64_t{fraction | 0x800000u} << 40);
+  }
+  if (field == 0xFF) {
+    return pack(negative, kMaxExponentField, kLeadingBit | (std::uint64_t{fraction} << 40));
+  }
+  if (fraction == 0) return signedZero(negative);
+  // A subnormal single, fraction * 2^-149: its leading bit moves up to bit 63,
+  // and it is a normal extended.
+  const int shift = std::countl_zero(std::uint64_t{fraction});
+  return pack(negative, -149 + 63 - shift + kExponentBias, std::uint64_t{fraction} << shift);
+}
+
+[[gnu::always_inline]] inline Result add(Float80 a, Float80 b) {
+  using namespace detail;
+  Float80 r;
+  if (isNormal(a) && isNormal(b) && addNormal(a, b.significand, b.signExponent, r)) [[likely]] {
+    return {r, kNoFault};
+  }
+  return addSlow(a, b);
+}
+
+[[gnu::always_inline]] inline Result sub(Float80 a, Float80 b) {
+  using namespace detail;
+  Float80 r;
+  if (isNormal(a) && isNormal(b) &&
+      addNormal(a, b.significand, static_cast<std::uint16_t>(b.signExponent ^ kSignBit), r))
+      [[likely]] {
+    return {r, kNoFault};
+  }
+  return subSlow(a, b);
+}
+
+[[gnu::always_inline]] inline Result mul(Float80 a, Float80 b) {
+  using namespace detail;
+  Float80 r;
+  if (isNormal(a) && isNormal(b) && mulNormal(a, b, r)) [[likely]] return {r, kNoFault};
+  return mulSlow(a, b);
+}
+
+[[gnu::always_inline]] inline Result div(Float80 a, Float80 b) {
+  using namespace detail;
+  Float80 r;
+  if (isNormal(a) && isNormal(b) && divNormal(a, b, r)) [[likely]] return {r, kNoFault};
+  return divSlow(a, b);
+}
+
+[[gnu::always_inline]] inline SingleResult toSingle(Float80 x) {
+  using namespace detail;
+  // The common case first: a normal extended whose single is normal, its top
+  // 24 bits rounded by the other 40. A rounding up to 2^24 carries into the
+  // exponent field as it is added, up to the infinity's field: an overflow.
+  const int field = x.signExponent & kExponentMask;
+  if ((x.significand & kLeadingBit) != 0 && field >= kExponentBias + kSingle.minExponent &&
+      field <= kExponentBias + kSingle.maxExponent) [[likely]] {
+    const std::uint64_t significand = shiftRightNearestEven(x.significand, 40);
+    const auto singleField = static_cast<std::uint32_t>(field - kExponentBias + 127);
+    const std::uint32_t magnitude =
+        ((singleField - 1) << 23) + static_cast<std::uint32_t>(significand);
+    const std::uint32_t sign = (x.signExponent & kSignBit) != 0 ? 0x80000000u : 0;
+    return {std::bit_cast<float>(sign | magnitude), magnitude >= 0x7F800000u};
+  }
+  return toSingleSlow(x);
 }
 
 inline Float80 floorWhole(Float80 x) {

@@ -31,6 +31,42 @@ constexpr Unsigned shiftRightNearestEven(Unsigned v, int shift) {
   return kept;
 }
 
+// hi:lo / divisor, for hi < divisor and a divisor with its top bit set: the
+// 64-bit quotient and the remainder, by long division in 32-bit digits with
+// the processor's 64 / 64 division (Knuth's algorithm D; each estimated
+// digit is at most 2 too large and is corrected). For processors without a
+// 128 / 64 division, where a 128-bit quotient is a library call.
+struct QuotientRemainder {
+  std::uint64_t quotient;
+  std::uint64_t remainder;
+};
+constexpr QuotientRemainder divideWideByDigits(std::uint64_t hi, std::uint64_t lo,
+                                               std::uint64_t divisor) {
+  constexpr std::uint64_t kBase = std::uint64_t{1} << 32;
+  const std::uint64_t divisorHigh = divisor >> 32;
+  const std::uint64_t divisorLow = divisor & 0xFFFFFFFF;
+  const std::uint64_t loHigh = lo >> 32;
+  const std::uint64_t loLow = lo & 0xFFFFFFFF;
+  // One digit of the quotient of top:next by the divisor, top < divisor;
+  // rest is what is left of top:next.
+  auto digit = [&](std::uint64_t top, std::uint64_t next, std::uint64_t& rest) {
+    std::uint64_t q = top / divisorHigh;
+    std::uint64_t r = top - q * divisorHigh;
+    while (q >= kBase || q * divisorLow > ((r << 32) | next)) {
+      --q;
+      r += divisorHigh;
+      if (r >= kBase) break;
+    }
+    rest = (top << 32) + next - q * divisor;  // below the divisor, modulo 2^64
+    return q;
+  };
+  std::uint64_t middle = 0;
+  const std::uint64_t q1 = digit(hi, loHigh, middle);
+  std::uint64_t remainder = 0;
+  const std::uint64_t q0 = digit(middle, loLow, remainder);
+  return {(q1 << 32) | q0, remainder};
+}
+
 // An unsigned integer of kLimbs x 64 bits, lowest limb first. Operations that
 // would exceed the width wrap silently: callers size it for their largest value.
 template <std::size_t kLimbs>

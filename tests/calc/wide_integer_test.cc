@@ -82,6 +82,36 @@ std::uint64_t limb(std::mt19937_64& random) {
   }
 }
 
+// The long division in 32-bit digits against the compiler's 128-bit one:
+// divisors whose low half makes the first digit estimates too large (by 1
+// and by 2), the largest dividends, and random operands of every size.
+TEST(DivideWideByDigits, AgreesWithTheWideQuotient) {
+  auto check = [](std::uint64_t hi, std::uint64_t lo, std::uint64_t divisor) {
+    const Uint128 dividend = (Uint128{hi} << 64) | lo;
+    const QuotientRemainder got = divideWideByDigits(hi, lo, divisor);
+    const auto quotient = static_cast<std::uint64_t>(dividend / divisor);
+    const auto remainder = static_cast<std::uint64_t>(dividend % divisor);
+    EXPECT_TRUE(got.quotient == quotient && got.remainder == remainder)
+        << hex(dividend) << " / " << divisor << ": " << got.quotient << " r " << got.remainder;
+  };
+  const std::uint64_t divisors[] = {kTop,       kTop + 1,   kAll,     kTop | 0xFFFFFFFF,
+                                    0x80000001FFFFFFFF, 0xFFFFFFFF00000000, 0xC000000000000000,
+                                    0x8000000080000000};
+  for (const std::uint64_t d : divisors) {
+    for (const std::uint64_t hi : {std::uint64_t{0}, std::uint64_t{1}, d >> 1, d - 1}) {
+      for (const std::uint64_t lo : {std::uint64_t{0}, std::uint64_t{1}, kTop, kAll}) check(hi, lo, d);
+    }
+  }
+  std::mt19937_64 rng(21);
+  for (int i = 0; i < 2000000; ++i) {
+    const std::uint64_t d = rng() | kTop;
+    const std::uint64_t hi = rng() % d;
+    std::uint64_t lo = rng();
+    if (i % 4 == 0) lo &= 0xFFFFFFFF00000000;  // exact quotients now and then
+    check(hi, lo, d);
+  }
+}
+
 TEST(WideUnsigned, AgreesWithBigIntegers) {
   std::mt19937_64 random(77);
   const test::BigInt modulus = test::bigFromU64(1) << 256;
