@@ -124,7 +124,7 @@ constexpr int resultBound(int exactBound) {
 }
 
 template <int kExactBound, FaultTests kTests, class Checked, class Untested>
-BoundedExtended<resultBound(kExactBound), kTests> combine(Checked checked, Untested untested) {
+[[gnu::always_inline]] inline BoundedExtended<resultBound(kExactBound), kTests> combine(Checked checked, Untested untested) {
   if constexpr (kExactBound <= kLargestUntested || kTests == FaultTests::deferred) {
     return ExtendedAccess::make<resultBound(kExactBound), kTests>(untested());
   } else {
@@ -152,7 +152,7 @@ template <int kA, int kB, FaultTests kTests>
   const auto x = ExtendedAccess::value(a);
   const auto y = ExtendedAccess::value(b);
   return extended_bounds::combine<std::max(kA, kB) + 1, kTests>(
-      [&] { return primitive::add(x, y); }, [&] { return primitive::addUntested(x, y); });
+      [&]() __attribute__((always_inline)) { return primitive::add(x, y); }, [&]() __attribute__((always_inline)) { return primitive::addUntested(x, y); });
 }
 
 template <int kA, int kB, FaultTests kTests>
@@ -160,7 +160,7 @@ template <int kA, int kB, FaultTests kTests>
   const auto x = ExtendedAccess::value(a);
   const auto y = ExtendedAccess::value(b);
   return extended_bounds::combine<std::max(kA, kB) + 1, kTests>(
-      [&] { return primitive::subtract(x, y); }, [&] { return primitive::subtractUntested(x, y); });
+      [&]() __attribute__((always_inline)) { return primitive::subtract(x, y); }, [&]() __attribute__((always_inline)) { return primitive::subtractUntested(x, y); });
 }
 
 template <int kA, int kB, FaultTests kTests>
@@ -168,7 +168,7 @@ template <int kA, int kB, FaultTests kTests>
   const auto x = ExtendedAccess::value(a);
   const auto y = ExtendedAccess::value(b);
   return extended_bounds::combine<kA + kB, kTests>(
-      [&] { return primitive::multiply(x, y); }, [&] { return primitive::multiplyUntested(x, y); });
+      [&]() __attribute__((always_inline)) { return primitive::multiply(x, y); }, [&]() __attribute__((always_inline)) { return primitive::multiplyUntested(x, y); });
 }
 
 // Always tested, where tests are not put off: a divisor near zero leaves no
@@ -189,7 +189,7 @@ template <int kA, int kB, FaultTests kTests>
 // x * x as one multiplication: exact for a single x (two 24-bit significands
 // give at most 48 bits).
 template <int kBoundExponent, FaultTests kTests>
-auto square(BoundedExtended<kBoundExponent, kTests> x) {
+[[gnu::always_inline]] inline auto square(BoundedExtended<kBoundExponent, kTests> x) {
   return x * x;
 }
 

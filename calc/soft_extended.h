@@ -95,6 +95,9 @@ struct WholeResult {
 };
 WholeResult roundToWhole(Float80 x);
 
+// roundToWhole(fromSingle(x)), from the single's bits.
+WholeResult roundSingleToWhole(float x);
+
 }  // namespace zepra::soft
 
 #include "calc/soft_extended_inline.h"  // IWYU pragma: export

@@ -399,9 +399,16 @@ struct Wide {
   const int fieldA = a.signExponent & kExponentMask;
   const int fieldB = b.signExponent & kExponentMask;
   const bool negative = ((a.signExponent ^ b.signExponent) & kSignBit) != 0;
+  int field = fieldA + fieldB - kExponentBias + 1;
+  if (((a.significand | b.significand) << 24) == 0) {
+    // Two significands of 24 bits (two widened singles): an exact product of
+    // 47 or 48 bits in one 64-bit multiplication.
+    const std::uint64_t p = (a.significand >> 40) * (b.significand >> 40);
+    if ((p >> 47) != 0) return packNormal(negative, {p << 16, field}, out);
+    return packNormal(negative, {p << 17, field - 1}, out);
+  }
   // Two significands in [2^63, 2^64) give a product in [2^126, 2^128).
   Wide p = multiplyWide(a.significand, b.significand);
-  int field = fieldA + fieldB - kExponentBias + 1;
   if ((p.hi & kLeadingBit) == 0) {
     p.hi = (p.hi << 1) | (p.lo >> 63);
     p.lo <<= 1;
@@ -559,6 +566,22 @@ inline WholeResult roundToWhole(Float80 x) {
   if (magnitude > (u.negative ? 32768u : 32767u)) return kInvalidWhole;
   const auto signedValue =
       u.negative ? -static_cast<std::int32_t>(magnitude) : static_cast<std::int32_t>(magnitude);
+  return {static_cast<std::int16_t>(signedValue), false};
+}
+
+inline WholeResult roundSingleToWhole(float x) {
+  const auto bits = std::bit_cast<std::uint32_t>(x);
+  const bool negative = (bits >> 31) != 0;
+  const int field = static_cast<int>((bits >> 23) & 0xFF);
+  // |x| >= 2^16, an infinity or a NaN is out of range; |x| < 1/2 rounds to 0.
+  if (field >= 127 + 16) return {-32768, true};
+  if (field < 126) return {0, false};
+  // x = m * 2^(field - 150) with 8 to 24 fraction bits.
+  const std::uint64_t m = (bits & 0x7FFFFF) | 0x800000;
+  const std::uint64_t magnitude = shiftRightNearestEven(m, 150 - field);
+  if (magnitude > (negative ? 32768u : 32767u)) return {-32768, true};
+  const auto signedValue =
+      negative ? -static_cast<std::int32_t>(magnitude) : static_cast<std::int32_t>(magnitude);
   return {static_cast<std::int16_t>(signedValue), false};
 }
 

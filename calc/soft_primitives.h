@@ -11,7 +11,7 @@ namespace zepra::primitive {
 
 using Representation = soft::Float80;
 
-inline std::optional<FaultKind> faultOf(std::uint8_t faults) {
+[[gnu::always_inline]] inline std::optional<FaultKind> faultOf(std::uint8_t faults) {
   if (faults == soft::kNoFault) [[likely]]
     return std::nullopt;
   if ((faults & soft::kInvalid) != 0) return FaultKind::InvalidOperation;
@@ -21,41 +21,41 @@ inline std::optional<FaultKind> faultOf(std::uint8_t faults) {
 
 inline bool isFinite(soft::Float80 x) { return (x.signExponent & 0x7FFF) != 0x7FFF; }
 
-inline Representation fromSingle(float x) { return soft::fromSingle(x); }
+[[gnu::always_inline]] inline Representation fromSingle(float x) { return soft::fromSingle(x); }
 
-inline Checked<Representation> checked(const soft::Result& result) {
+[[gnu::always_inline]] inline Checked<Representation> checked(const soft::Result& result) {
   return {result.value, faultOf(result.faults)};
 }
 
-inline Checked<Representation> add(Representation a, Representation b) {
+[[gnu::always_inline]] inline Checked<Representation> add(Representation a, Representation b) {
   return checked(soft::add(a, b));
 }
-inline Checked<Representation> subtract(Representation a, Representation b) {
+[[gnu::always_inline]] inline Checked<Representation> subtract(Representation a, Representation b) {
   return checked(soft::sub(a, b));
 }
-inline Checked<Representation> multiply(Representation a, Representation b) {
+[[gnu::always_inline]] inline Checked<Representation> multiply(Representation a, Representation b) {
   return checked(soft::mul(a, b));
 }
-inline Checked<Representation> divide(Representation a, Representation b) {
+[[gnu::always_inline]] inline Checked<Representation> divide(Representation a, Representation b) {
   return checked(soft::div(a, b));
 }
 
-inline Representation addUntested(Representation a, Representation b) {
+[[gnu::always_inline]] inline Representation addUntested(Representation a, Representation b) {
   return soft::add(a, b).value;
 }
-inline Representation subtractUntested(Representation a, Representation b) {
+[[gnu::always_inline]] inline Representation subtractUntested(Representation a, Representation b) {
   return soft::sub(a, b).value;
 }
-inline Representation multiplyUntested(Representation a, Representation b) {
+[[gnu::always_inline]] inline Representation multiplyUntested(Representation a, Representation b) {
   return soft::mul(a, b).value;
 }
-inline Representation divideUntested(Representation a, Representation b) {
+[[gnu::always_inline]] inline Representation divideUntested(Representation a, Representation b) {
   return soft::div(a, b).value;
 }
 // An overflow gives the infinity of x's sign, a NaN a NaN.
-inline float toSingleUntested(Representation x) { return soft::toSingle(x).value; }
+[[gnu::always_inline]] inline float toSingleUntested(Representation x) { return soft::toSingle(x).value; }
 
-inline Checked<float> toSingle(Representation x) {
+[[gnu::always_inline]] inline Checked<float> toSingle(Representation x) {
   if (!isFinite(x)) [[unlikely]]
     return {0.0f, FaultKind::InvalidOperation};
   const soft::SingleResult result = soft::toSingle(x);
@@ -77,14 +77,17 @@ inline Checked<std::int16_t> roundToWhole(Representation x) {
   return {result.value, std::nullopt};
 }
 
-inline Checked<std::int16_t> roundSingleToWhole(float x) {
-  return primitive::roundToWhole(fromSingle(x));
+[[gnu::always_inline]] inline Checked<std::int16_t> roundSingleToWhole(float x) {
+  const soft::WholeResult result = soft::roundSingleToWhole(x);
+  if (result.invalid) [[unlikely]]
+    return {0, FaultKind::InvalidOperation};
+  return {result.value, std::nullopt};
 }
 
 // The nearest whole number of a single, ties to even, as a 32-bit whole
 // number; outside the 16-bit range where roundSingleToWhole faults.
-inline std::int32_t roundSingleToWholeUntested(float x) {
-  const soft::WholeResult result = soft::roundToWhole(fromSingle(x));
+[[gnu::always_inline]] inline std::int32_t roundSingleToWholeUntested(float x) {
+  const soft::WholeResult result = soft::roundSingleToWhole(x);
   return result.invalid ? std::int32_t{-32769} : result.value;
 }
 

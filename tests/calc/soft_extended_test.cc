@@ -326,6 +326,35 @@ TEST(SoftExtendedTable, RoundToWhole) {
   }
 }
 
+// Straight from the single's bits, as through the extended value: every
+// exponent, both signs, the fractions at the ties and their neighbours and
+// random ones.
+TEST(SoftExtendedTable, RoundSingleToWholeAsThroughTheExtendedValue) {
+  std::mt19937 rng(17);
+  int disagreements = 0;
+  for (std::uint32_t sign = 0; sign < 2; ++sign) {
+    for (std::uint32_t field = 0; field < 256; ++field) {
+      std::vector<std::uint32_t> fractions = {0, 1, 0x7FFFFF, 0x400000, 0x3FFFFF, 0x400001};
+      for (int bit = 0; bit < 23; ++bit) {
+        const std::uint32_t half = std::uint32_t{1} << bit;
+        for (const std::uint32_t f : {half, half - 1, half + 1, 3 * half, (3 * half) & 0x7FFFFF}) {
+          fractions.push_back(f & 0x7FFFFF);
+        }
+      }
+      for (int i = 0; i < 200; ++i) fractions.push_back(rng() & 0x7FFFFF);
+      for (const std::uint32_t fraction : fractions) {
+        const float x = std::bit_cast<float>((sign << 31) | (field << 23) | fraction);
+        const WholeResult direct = roundSingleToWhole(x);
+        const WholeResult through = roundToWhole(fromSingle(x));
+        if (direct.value != through.value || direct.invalid != through.invalid) {
+          if (++disagreements <= 10) ADD_FAILURE() << "single " << std::hex << bitsOf(x);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(disagreements, 0);
+}
+
 TEST(SoftExtendedTable, CompareByValue) {
   const struct {
     Float80 a;
