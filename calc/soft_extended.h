@@ -69,6 +69,29 @@ Result sub(Float80 a, Float80 b);
 Result mul(Float80 a, Float80 b);
 Result div(Float80 a, Float80 b);
 
+// A Float80 with its sign and its exponent field held apart, as a hot loop
+// keeps its values: the same arithmetic on it (add, sub, mul, div, toSingle
+// below) costs no packing between operations. An unnormal, not a number, is
+// held with the exponent field of the NaNs (32767), so that a field of 1 to
+// 32766 always goes with the leading bit set.
+struct Float80Fields {
+  std::uint64_t significand;
+  std::int32_t field;  // the biased exponent, 0 to 32767
+  bool negative;
+};
+struct FieldsResult {
+  Float80Fields value;
+  std::uint8_t faults;
+};
+Float80Fields fieldsOf(Float80 x);
+Float80 float80Of(Float80Fields x);
+// fieldsOf(fromSingle(x)).
+Float80Fields fieldsOfSingle(float x);
+FieldsResult add(Float80Fields a, Float80Fields b);
+FieldsResult sub(Float80Fields a, Float80Fields b);
+FieldsResult mul(Float80Fields a, Float80Fields b);
+FieldsResult div(Float80Fields a, Float80Fields b);
+
 // x rounded to single (24 bits, nearest-even, subnormals down to 2^-149, a
 // zero keeps the sign). overflow is set when the rounded magnitude would be
 // 2^128 or more, that is for every finite |x| >= 2^128 - 2^103; value is then
@@ -79,6 +102,7 @@ struct SingleResult {
   bool overflow;
 };
 SingleResult toSingle(Float80 x);
+SingleResult toSingle(Float80Fields x);
 
 // The greatest whole number not greater than x, exact, as an extended value:
 // floorWhole(44.83) = 44, floorWhole(-0.5) = -1, floorWhole(0.5) = +0, a zero

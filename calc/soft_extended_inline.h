@@ -287,86 +287,73 @@ Result mulSlow(Float80 a, Float80 b);
 Result divSlow(Float80 a, Float80 b);
 SingleResult toSingleSlow(Float80 x);
 
-// The fast paths take normal operands only (exponent field 1 to 32766,
-// leading bit set: every widened single is one) and give a normal result, or
-// leave the operation to its slow form. A normal value is
-// significand * 2^(field - 16446).
+// The fast paths take normal operands only (exponent field 1 to 32766, with
+// the leading bit set, which Float80Fields implies: every widened single is
+// one) and give a normal result, or leave the operation to its slow form. A
+// normal value is significand * 2^(field - 16446).
 constexpr unsigned kLargestNormalField = 32766;
 
-[[gnu::always_inline]] inline bool isNormal(Float80 x) {
-  const unsigned field = x.signExponent & kExponentMask;
-  return field - 1 < kLargestNormalField && (x.significand & kLeadingBit) != 0;
+[[gnu::always_inline]] inline bool isNormal(Float80Fields x) {
+  return static_cast<unsigned>(x.field) - 1 < kLargestNormalField;
 }
 
 // hi:rest rounded to the 64 bits of hi by rest (nearest, ties to even), the
 // exponent field carried where hi rounds up to 2^64.
-struct Significand {
-  std::uint64_t hi;
-  int field;
-};
-[[gnu::always_inline]] inline Significand roundedByRest(std::uint64_t hi, std::uint64_t rest, int field) {
+[[gnu::always_inline]] inline Float80Fields roundedByRest(bool negative, std::uint64_t hi,
+                                                          std::uint64_t rest, int field) {
   if (rest > kLeadingBit || (rest == kLeadingBit && (hi & 1) != 0)) {
-    if (++hi == 0) return {kLeadingBit, field + 1};
+    if (++hi == 0) return {kLeadingBit, field + 1, negative};
   }
-  return {hi, field};
+  return {hi, field, negative};
 }
 
-[[gnu::always_inline]] inline bool packNormal(bool negative, Significand s, Float80& out) {
-  if (s.field < 1 || s.field > static_cast<int>(kLargestNormalField)) return false;
-  out = pack(negative, s.field, s.hi);
-  return true;
+// Whether a result of the fast paths is normal (its field in range).
+[[gnu::always_inline]] inline bool kept(Float80Fields r, Float80Fields& out) {
+  out = r;
+  return isNormal(r);
 }
 
-// a + b, with b's sign word given (b's sign flipped for a subtraction).
-[[gnu::always_inline]] inline bool addNormal(Float80 a, std::uint64_t significandB, std::uint16_t signExponentB,
-                      Float80& out) {
-  std::uint16_t signExponentA = a.signExponent;
-  std::uint64_t significandA = a.significand;
+// a + b, with b's sign given (flipped for a subtraction).
+[[gnu::always_inline]] inline bool addNormal(Float80Fields a, Float80Fields b, Float80Fields& out) {
   // The larger magnitude first: it gives the sign and the exponent.
-  if ((signExponentA & kExponentMask) < (signExponentB & kExponentMask) ||
-      ((signExponentA & kExponentMask) == (signExponentB & kExponentMask) &&
-       significandA < significandB)) {
-    std::swap(signExponentA, signExponentB);
-    std::swap(significandA, significandB);
+  if (a.field < b.field || (a.field == b.field && a.significand < b.significand)) {
+    std::swap(a, b);
   }
-  const int field = signExponentA & kExponentMask;
-  const int distance = field - (signExponentB & kExponentMask);
+  const int distance = a.field - b.field;
   if (distance > 63) return false;
   // b aligned to a: its kept bits, and below them the bits shifted out
   // (exact: 64 + 64 bits hold b for any distance up to 63).
-  const std::uint64_t alignedB = significandB >> distance;
-  const std::uint64_t belowB = (significandB << (63 - distance)) << 1;
-  const bool negative = (signExponentA & kSignBit) != 0;
-  if (((signExponentA ^ signExponentB) & kSignBit) == 0) {
-    std::uint64_t hi = significandA + alignedB;
+  const std::uint64_t alignedB = b.significand >> distance;
+  const std::uint64_t belowB = (b.significand << (63 - distance)) << 1;
+  if (a.negative == b.negative) {
+    std::uint64_t hi = a.significand + alignedB;
     std::uint64_t rest = belowB;
-    if (hi < significandA) {  // carried out: one bit to the right, jammed
+    if (hi < a.significand) {  // carried out: one bit to the right, jammed
       rest = (hi << 63) | (rest >> 1) | (rest & 1);
       hi = (hi >> 1) | kLeadingBit;
-      return packNormal(negative, roundedByRest(hi, rest, field + 1), out);
+      return kept(roundedByRest(a.negative, hi, rest, a.field + 1), out);
     }
-    return packNormal(negative, roundedByRest(hi, rest, field), out);
+    return kept(roundedByRest(a.negative, hi, rest, a.field), out);
   }
   // a - b as hi:rest = significandA:0 - alignedB:belowB, exact.
   std::uint64_t rest = 0 - belowB;
-  std::uint64_t hi = significandA - alignedB - (belowB != 0 ? 1 : 0);
-  int shiftedField = field;
+  std::uint64_t hi = a.significand - alignedB - (belowB != 0 ? 1 : 0);
+  int field = a.field;
   if (hi == 0) {
-    if (rest == 0) {  // a = -b exactly
-      out = signedZero(false);
-      return true;
+    if (rest == 0) {  // a = -b exactly: +0, left to the slow form
+      return false;
     }
     hi = rest;  // a distance of 1 leaves at most half a unit of a
     rest = 0;
-    shiftedField -= 64;
+    field -= 64;
   }
   const int shift = std::countl_zero(hi);
   if (shift != 0) {
     hi = (hi << shift) | (rest >> (64 - shift));
     rest <<= shift;
-    shiftedField -= shift;
+    field -= shift;
   }
-  return packNormal(negative, roundedByRest(hi, rest, shiftedField), out);
+  return kept(roundedByRest(a.negative, hi, rest, field), out);
 }
 
 // The 128-bit product of two 64-bit integers, as two halves. WebAssembly has
@@ -395,32 +382,29 @@ struct Wide {
 #endif
 }
 
-[[gnu::always_inline]] inline bool mulNormal(Float80 a, Float80 b, Float80& out) {
-  const int fieldA = a.signExponent & kExponentMask;
-  const int fieldB = b.signExponent & kExponentMask;
-  const bool negative = ((a.signExponent ^ b.signExponent) & kSignBit) != 0;
-  int field = fieldA + fieldB - kExponentBias + 1;
+[[gnu::always_inline]] inline bool mulNormal(Float80Fields a, Float80Fields b, Float80Fields& out) {
+  const bool negative = a.negative != b.negative;
+  const int field = a.field + b.field - kExponentBias + 1;
   if (((a.significand | b.significand) << 24) == 0) {
     // Two significands of 24 bits (two widened singles): an exact product of
     // 47 or 48 bits in one 64-bit multiplication.
     const std::uint64_t p = (a.significand >> 40) * (b.significand >> 40);
-    if ((p >> 47) != 0) return packNormal(negative, {p << 16, field}, out);
-    return packNormal(negative, {p << 17, field - 1}, out);
+    if ((p >> 47) != 0) return kept({p << 16, field, negative}, out);
+    return kept({p << 17, field - 1, negative}, out);
   }
   // Two significands in [2^63, 2^64) give a product in [2^126, 2^128).
-  Wide p = multiplyWide(a.significand, b.significand);
+  const Wide p = multiplyWide(a.significand, b.significand);
   if ((p.hi & kLeadingBit) == 0) {
-    p.hi = (p.hi << 1) | (p.lo >> 63);
-    p.lo <<= 1;
-    --field;
+    return kept(roundedByRest(negative, (p.hi << 1) | (p.lo >> 63), p.lo << 1, field - 1), out);
   }
-  return packNormal(negative, roundedByRest(p.hi, p.lo, field), out);
+  return kept(roundedByRest(negative, p.hi, p.lo, field), out);
 }
 
 // hi:lo / divisor for hi < divisor and a divisor with its top bit set: the
 // 64-bit quotient and the remainder. One instruction on x86-64; elsewhere
 // long division in 32-bit digits (wide_integer.h).
-[[gnu::always_inline]] inline QuotientRemainder divideWide(std::uint64_t hi, std::uint64_t lo, std::uint64_t divisor) {
+[[gnu::always_inline]] inline QuotientRemainder divideWide(std::uint64_t hi, std::uint64_t lo,
+                                                           std::uint64_t divisor) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
   std::uint64_t quotient = 0;
   std::uint64_t remainder = 0;
@@ -431,12 +415,10 @@ struct Wide {
 #endif
 }
 
-[[gnu::always_inline]] inline bool divNormal(Float80 a, Float80 b, Float80& out) {
-  const int fieldA = a.signExponent & kExponentMask;
-  const int fieldB = b.signExponent & kExponentMask;
-  const bool negative = ((a.signExponent ^ b.signExponent) & kSignBit) != 0;
+[[gnu::always_inline]] inline bool divNormal(Float80Fields a, Float80Fields b, Float80Fields& out) {
+  const bool negative = a.negative != b.negative;
   const std::uint64_t divisor = b.significand;
-  int field = fieldA - fieldB + kExponentBias;
+  int field = a.field - b.field + kExponentBias;
   std::uint64_t hi = 0;
   bool roundUp = false;
   if (a.significand >= divisor) {
@@ -457,82 +439,114 @@ struct Wide {
     hi = kLeadingBit;
     ++field;
   }
-  return packNormal(negative, {hi, field}, out);
+  return kept({hi, field, negative}, out);
+}
+
+[[gnu::always_inline]] inline FieldsResult fieldsResult(const Result& r) {
+  return {fieldsOf(r.value), r.faults};
 }
 
 }  // namespace detail
 
-[[gnu::always_inline]] inline Float80 fromSingle(float x) {
+[[gnu::always_inline]] inline Float80Fields fieldsOf(Float80 x) {
+  using namespace detail;
+  const int field = x.signExponent & kExponentMask;
+  const bool negative = (x.signExponent & kSignBit) != 0;
+  if ((x.significand & kLeadingBit) == 0 && field != 0) {
+    return {x.significand, kMaxExponentField, negative};  // an unnormal
+  }
+  return {x.significand, field, negative};
+}
+
+[[gnu::always_inline]] inline Float80 float80Of(Float80Fields x) {
+  return detail::pack(x.negative, x.field, x.significand);
+}
+
+[[gnu::always_inline]] inline Float80Fields fieldsOfSingle(float x) {
   using namespace detail;
   const auto bits = std::bit_cast<std::uint32_t>(x);
   const bool negative = (bits >> 31) != 0;
   const int field = static_cast<int>((bits >> 23) & 0xFF);
   const std::uint32_t fraction = bits & 0x7FFFFF;
   if (field != 0 && field != 0xFF) [[likely]] {
-    return pack(negative, field - 127 + kExponentBias,
-                std::uint64_t{fraction | 0x800000u} << 40);
+    return {std::uint64_t{fraction | 0x800000u} << 40, field - 127 + kExponentBias, negative};
   }
   if (field == 0xFF) {
-    return pack(negative, kMaxExponentField, kLeadingBit | (std::uint64_t{fraction} << 40));
+    return {kLeadingBit | (std::uint64_t{fraction} << 40), kMaxExponentField, negative};
   }
-  if (fraction == 0) return signedZero(negative);
+  if (fraction == 0) return {0, 0, negative};
   // A subnormal single, fraction * 2^-149: its leading bit moves up to bit 63,
   // and it is a normal extended.
   const int shift = std::countl_zero(std::uint64_t{fraction});
-  return pack(negative, -149 + 63 - shift + kExponentBias, std::uint64_t{fraction} << shift);
+  return {std::uint64_t{fraction} << shift, -149 + 63 - shift + kExponentBias, negative};
 }
 
-[[gnu::always_inline]] inline Result add(Float80 a, Float80 b) {
+[[gnu::always_inline]] inline Float80 fromSingle(float x) { return float80Of(fieldsOfSingle(x)); }
+
+[[gnu::always_inline]] inline FieldsResult add(Float80Fields a, Float80Fields b) {
   using namespace detail;
-  Float80 r;
-  if (isNormal(a) && isNormal(b) && addNormal(a, b.significand, b.signExponent, r)) [[likely]] {
-    return {r, kNoFault};
-  }
-  return addSlow(a, b);
+  Float80Fields r;
+  if (isNormal(a) && isNormal(b) && addNormal(a, b, r)) [[likely]] return {r, kNoFault};
+  return fieldsResult(addSlow(float80Of(a), float80Of(b)));
 }
 
-[[gnu::always_inline]] inline Result sub(Float80 a, Float80 b) {
+[[gnu::always_inline]] inline FieldsResult sub(Float80Fields a, Float80Fields b) {
   using namespace detail;
-  Float80 r;
-  if (isNormal(a) && isNormal(b) &&
-      addNormal(a, b.significand, static_cast<std::uint16_t>(b.signExponent ^ kSignBit), r))
-      [[likely]] {
-    return {r, kNoFault};
-  }
-  return subSlow(a, b);
+  Float80Fields r;
+  Float80Fields negatedB = b;
+  negatedB.negative = !b.negative;
+  if (isNormal(a) && isNormal(b) && addNormal(a, negatedB, r)) [[likely]] return {r, kNoFault};
+  return fieldsResult(subSlow(float80Of(a), float80Of(b)));
 }
 
-[[gnu::always_inline]] inline Result mul(Float80 a, Float80 b) {
+[[gnu::always_inline]] inline FieldsResult mul(Float80Fields a, Float80Fields b) {
   using namespace detail;
-  Float80 r;
+  Float80Fields r;
   if (isNormal(a) && isNormal(b) && mulNormal(a, b, r)) [[likely]] return {r, kNoFault};
-  return mulSlow(a, b);
+  return fieldsResult(mulSlow(float80Of(a), float80Of(b)));
 }
 
-[[gnu::always_inline]] inline Result div(Float80 a, Float80 b) {
+[[gnu::always_inline]] inline FieldsResult div(Float80Fields a, Float80Fields b) {
   using namespace detail;
-  Float80 r;
+  Float80Fields r;
   if (isNormal(a) && isNormal(b) && divNormal(a, b, r)) [[likely]] return {r, kNoFault};
-  return divSlow(a, b);
+  return fieldsResult(divSlow(float80Of(a), float80Of(b)));
 }
 
-[[gnu::always_inline]] inline SingleResult toSingle(Float80 x) {
+[[gnu::always_inline]] inline SingleResult toSingle(Float80Fields x) {
   using namespace detail;
   // The common case first: a normal extended whose single is normal, its top
   // 24 bits rounded by the other 40. A rounding up to 2^24 carries into the
   // exponent field as it is added, up to the infinity's field: an overflow.
-  const int field = x.signExponent & kExponentMask;
-  if ((x.significand & kLeadingBit) != 0 && field >= kExponentBias + kSingle.minExponent &&
-      field <= kExponentBias + kSingle.maxExponent) [[likely]] {
+  if (x.field >= kExponentBias + kSingle.minExponent &&
+      x.field <= kExponentBias + kSingle.maxExponent) [[likely]] {
     const std::uint64_t significand = shiftRightNearestEven(x.significand, 40);
-    const auto singleField = static_cast<std::uint32_t>(field - kExponentBias + 127);
+    const auto singleField = static_cast<std::uint32_t>(x.field - kExponentBias + 127);
     const std::uint32_t magnitude =
         ((singleField - 1) << 23) + static_cast<std::uint32_t>(significand);
-    const std::uint32_t sign = (x.signExponent & kSignBit) != 0 ? 0x80000000u : 0;
+    const std::uint32_t sign = x.negative ? 0x80000000u : 0;
     return {std::bit_cast<float>(sign | magnitude), magnitude >= 0x7F800000u};
   }
-  return toSingleSlow(x);
+  return toSingleSlow(float80Of(x));
 }
+
+[[gnu::always_inline]] inline Result add(Float80 a, Float80 b) {
+  const FieldsResult r = add(fieldsOf(a), fieldsOf(b));
+  return {float80Of(r.value), r.faults};
+}
+[[gnu::always_inline]] inline Result sub(Float80 a, Float80 b) {
+  const FieldsResult r = sub(fieldsOf(a), fieldsOf(b));
+  return {float80Of(r.value), r.faults};
+}
+[[gnu::always_inline]] inline Result mul(Float80 a, Float80 b) {
+  const FieldsResult r = mul(fieldsOf(a), fieldsOf(b));
+  return {float80Of(r.value), r.faults};
+}
+[[gnu::always_inline]] inline Result div(Float80 a, Float80 b) {
+  const FieldsResult r = div(fieldsOf(a), fieldsOf(b));
+  return {float80Of(r.value), r.faults};
+}
+[[gnu::always_inline]] inline SingleResult toSingle(Float80 x) { return toSingle(fieldsOf(x)); }
 
 inline Float80 floorWhole(Float80 x) {
   using namespace detail;

@@ -1,15 +1,17 @@
 #pragma once
-// The extended primitives (extended_primitives.h) on zepra::soft::Float80:
-// exact integer arithmetic (soft_extended.h), the same on every processor.
-// Each operation's faults come back as flags with its result and are mapped
-// to FaultKind here; there is no processor state to set or to read.
+// The extended primitives (extended_primitives.h) on zepra::soft::Float80,
+// held as soft::Float80Fields (the sign and the exponent field apart, no
+// packing between operations): exact integer arithmetic (soft_extended.h),
+// the same on every processor. Each operation's faults come back as flags
+// with its result and are mapped to FaultKind here; there is no processor
+// state to set or to read.
 
 #include "calc/extended_primitives.h"
 #include "calc/soft_extended.h"
 
 namespace zepra::primitive {
 
-using Representation = soft::Float80;
+using Representation = soft::Float80Fields;
 
 [[gnu::always_inline]] inline std::optional<FaultKind> faultOf(std::uint8_t faults) {
   if (faults == soft::kNoFault) [[likely]]
@@ -19,11 +21,11 @@ using Representation = soft::Float80;
   return FaultKind::Overflow;
 }
 
-inline bool isFinite(soft::Float80 x) { return (x.signExponent & 0x7FFF) != 0x7FFF; }
+inline bool isFinite(Representation x) { return x.field != 0x7FFF; }
 
-[[gnu::always_inline]] inline Representation fromSingle(float x) { return soft::fromSingle(x); }
+[[gnu::always_inline]] inline Representation fromSingle(float x) { return soft::fieldsOfSingle(x); }
 
-[[gnu::always_inline]] inline Checked<Representation> checked(const soft::Result& result) {
+[[gnu::always_inline]] inline Checked<Representation> checked(const soft::FieldsResult& result) {
   return {result.value, faultOf(result.faults)};
 }
 
@@ -67,11 +69,11 @@ inline bool isFinite(soft::Float80 x) { return (x.signExponent & 0x7FFF) != 0x7F
 inline Checked<Representation> floorWhole(Representation x) {
   if (!isFinite(x)) [[unlikely]]
     return {x, FaultKind::InvalidOperation};
-  return {soft::floorWhole(x), std::nullopt};
+  return {soft::fieldsOf(soft::floorWhole(soft::float80Of(x))), std::nullopt};
 }
 
 inline Checked<std::int16_t> roundToWhole(Representation x) {
-  const soft::WholeResult result = soft::roundToWhole(x);
+  const soft::WholeResult result = soft::roundToWhole(soft::float80Of(x));
   if (result.invalid) [[unlikely]]
     return {0, FaultKind::InvalidOperation};
   return {result.value, std::nullopt};
@@ -91,7 +93,14 @@ inline Checked<std::int16_t> roundToWhole(Representation x) {
   return result.invalid ? std::int32_t{-32769} : result.value;
 }
 
-inline ExtendedBits toBits(Representation x) { return {x.significand, x.signExponent}; }
-inline Representation fromBits(ExtendedBits bits) { return {bits.significand, bits.signExponent}; }
+inline ExtendedBits toBits(Representation x) {
+  const soft::Float80 bits = soft::float80Of(x);
+  return {bits.significand, bits.signExponent};
+}
+// Not for an unnormal, which would come back as a NaN (BoundedExtended
+// refuses one before).
+inline Representation fromBits(ExtendedBits bits) {
+  return soft::fieldsOf({bits.significand, bits.signExponent});
+}
 
 }  // namespace zepra::primitive
