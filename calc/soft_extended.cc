@@ -19,7 +19,6 @@ Result roundToExtendedEdge(bool negative, Uint128 m, int exponent) {
 }
 
 Result addSlow(Float80 a, Float80 b) { return addGeneral(a, b); }
-Result subSlow(Float80 a, Float80 b) { return subGeneral(a, b); }
 Result mulSlow(Float80 a, Float80 b) { return mulGeneral(a, b); }
 Result divSlow(Float80 a, Float80 b) { return divGeneral(a, b); }
 SingleResult toSingleSlow(Float80 x) { return toSingleGeneral(x); }

@@ -231,12 +231,6 @@ inline Result addGeneral(Float80 a, Float80 b) {
   return addUnpacked(unpack(a), unpack(b));
 }
 
-inline Result subGeneral(Float80 a, Float80 b) {
-  Unpacked negatedB = unpack(b);
-  negatedB.negative = !negatedB.negative;
-  return addUnpacked(unpack(a), negatedB);
-}
-
 inline Result mulGeneral(Float80 a, Float80 b) {
   const Unpacked ua = unpack(a);
   const Unpacked ub = unpack(b);
@@ -282,7 +276,6 @@ inline Result divGeneral(Float80 a, Float80 b) {
 // infinities, non-numbers, alignments beyond 63 bits, results outside the
 // normal range), out of line in soft_extended.cc: each is its *General form.
 Result addSlow(Float80 a, Float80 b);
-Result subSlow(Float80 a, Float80 b);
 Result mulSlow(Float80 a, Float80 b);
 Result divSlow(Float80 a, Float80 b);
 SingleResult toSingleSlow(Float80 x);
@@ -313,7 +306,7 @@ constexpr unsigned kLargestNormalField = 32766;
   return isNormal(r);
 }
 
-// a + b, with b's sign given (flipped for a subtraction).
+// a + b.
 [[gnu::always_inline]] inline bool addNormal(Float80Fields a, Float80Fields b, Float80Fields& out) {
   // The larger magnitude first: it gives the sign and the exponent.
   if (a.field < b.field || (a.field == b.field && a.significand < b.significand)) {
@@ -483,34 +476,32 @@ struct Wide {
 
 [[gnu::always_inline]] inline Float80 fromSingle(float x) { return float80Of(fieldsOfSingle(x)); }
 
+namespace detail {
+
+// The fast path where it applies, else the general form.
+template <bool (*kFast)(Float80Fields, Float80Fields, Float80Fields&),
+          Result (*kSlow)(Float80, Float80)>
+[[gnu::always_inline]] inline FieldsResult fastOrSlow(Float80Fields a, Float80Fields b) {
+  Float80Fields r;
+  if (isNormal(a) && isNormal(b) && kFast(a, b, r)) [[likely]] return {r, kNoFault};
+  return fieldsResult(kSlow(float80Of(a), float80Of(b)));
+}
+
+}  // namespace detail
+
 [[gnu::always_inline]] inline FieldsResult add(Float80Fields a, Float80Fields b) {
-  using namespace detail;
-  Float80Fields r;
-  if (isNormal(a) && isNormal(b) && addNormal(a, b, r)) [[likely]] return {r, kNoFault};
-  return fieldsResult(addSlow(float80Of(a), float80Of(b)));
+  return detail::fastOrSlow<detail::addNormal, detail::addSlow>(a, b);
 }
-
+// a + (-b), in every case: the sum's operand b negated is the difference's.
 [[gnu::always_inline]] inline FieldsResult sub(Float80Fields a, Float80Fields b) {
-  using namespace detail;
-  Float80Fields r;
-  Float80Fields negatedB = b;
-  negatedB.negative = !b.negative;
-  if (isNormal(a) && isNormal(b) && addNormal(a, negatedB, r)) [[likely]] return {r, kNoFault};
-  return fieldsResult(subSlow(float80Of(a), float80Of(b)));
+  b.negative = !b.negative;
+  return add(a, b);
 }
-
 [[gnu::always_inline]] inline FieldsResult mul(Float80Fields a, Float80Fields b) {
-  using namespace detail;
-  Float80Fields r;
-  if (isNormal(a) && isNormal(b) && mulNormal(a, b, r)) [[likely]] return {r, kNoFault};
-  return fieldsResult(mulSlow(float80Of(a), float80Of(b)));
+  return detail::fastOrSlow<detail::mulNormal, detail::mulSlow>(a, b);
 }
-
 [[gnu::always_inline]] inline FieldsResult div(Float80Fields a, Float80Fields b) {
-  using namespace detail;
-  Float80Fields r;
-  if (isNormal(a) && isNormal(b) && divNormal(a, b, r)) [[likely]] return {r, kNoFault};
-  return fieldsResult(divSlow(float80Of(a), float80Of(b)));
+  return detail::fastOrSlow<detail::divNormal, detail::divSlow>(a, b);
 }
 
 [[gnu::always_inline]] inline SingleResult toSingle(Float80Fields x) {
@@ -530,22 +521,21 @@ struct Wide {
   return toSingleSlow(float80Of(x));
 }
 
-[[gnu::always_inline]] inline Result add(Float80 a, Float80 b) {
-  const FieldsResult r = add(fieldsOf(a), fieldsOf(b));
+namespace detail {
+
+// An operation on Float80Fields, on Float80 values.
+template <FieldsResult (*kOperation)(Float80Fields, Float80Fields)>
+[[gnu::always_inline]] inline Result onFloat80(Float80 a, Float80 b) {
+  const FieldsResult r = kOperation(fieldsOf(a), fieldsOf(b));
   return {float80Of(r.value), r.faults};
 }
-[[gnu::always_inline]] inline Result sub(Float80 a, Float80 b) {
-  const FieldsResult r = sub(fieldsOf(a), fieldsOf(b));
-  return {float80Of(r.value), r.faults};
-}
-[[gnu::always_inline]] inline Result mul(Float80 a, Float80 b) {
-  const FieldsResult r = mul(fieldsOf(a), fieldsOf(b));
-  return {float80Of(r.value), r.faults};
-}
-[[gnu::always_inline]] inline Result div(Float80 a, Float80 b) {
-  const FieldsResult r = div(fieldsOf(a), fieldsOf(b));
-  return {float80Of(r.value), r.faults};
-}
+
+}  // namespace detail
+
+[[gnu::always_inline]] inline Result add(Float80 a, Float80 b) { return detail::onFloat80<add>(a, b); }
+[[gnu::always_inline]] inline Result sub(Float80 a, Float80 b) { return detail::onFloat80<sub>(a, b); }
+[[gnu::always_inline]] inline Result mul(Float80 a, Float80 b) { return detail::onFloat80<mul>(a, b); }
+[[gnu::always_inline]] inline Result div(Float80 a, Float80 b) { return detail::onFloat80<div>(a, b); }
 [[gnu::always_inline]] inline SingleResult toSingle(Float80 x) { return toSingle(fieldsOf(x)); }
 
 inline Float80 floorWhole(Float80 x) {
