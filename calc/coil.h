@@ -57,15 +57,34 @@ inline auto windingLength(float turnCount, float wireDiameterIn, float layerCoun
 // L = ((square(d) * kWheelerFactor) * square(N)) / (((3 * d) + (9 * b)) + (10 * c)),
 // microhenries: Wheeler's 0.8 a^2 N^2 / (6a + 9b + 10c) with the mean radius
 // a = d / 2.
+//
+// The terms of d and c alone come first, so that a turn search, where only N
+// and b change, computes them once (the same operations on the same values:
+// the same figures).
+template <FaultTests kTests = FaultTests::immediate>
+inline auto wheelerFixedTerms(float meanDiameterIn, float windingDepthIn) {
+  constexpr Widen<kTests> widen;
+  const auto d = widen(meanDiameterIn);
+  struct {
+    decltype(square(d) * widen(kWheelerFactor)) scaledSquare;  // square(d) * kWheelerFactor
+    decltype(widen(3) * d) threeD;                             // 3 * d
+    decltype(widen(10) * widen(windingDepthIn)) tenC;          // 10 * c
+  } terms{square(d) * widen(kWheelerFactor), widen(3) * d, widen(10) * widen(windingDepthIn)};
+  return terms;
+}
+template <FaultTests kTests = FaultTests::immediate, class FixedTerms>
+[[gnu::always_inline]] inline auto wheelerInductance(const FixedTerms& fixed, float turnCount,
+                                                     float windingLengthIn) {
+  constexpr Widen<kTests> widen;
+  const auto numerator = fixed.scaledSquare * square(widen(turnCount));
+  const auto denominator = (fixed.threeD + (widen(9) * widen(windingLengthIn))) + fixed.tenC;
+  return numerator / denominator;
+}
 template <FaultTests kTests = FaultTests::immediate>
 inline auto wheelerInductance(float meanDiameterIn, float turnCount, float windingLengthIn,
                               float windingDepthIn) {
-  constexpr Widen<kTests> widen;
-  const auto d = widen(meanDiameterIn);
-  const auto numerator = (square(d) * widen(kWheelerFactor)) * square(widen(turnCount));
-  const auto denominator =
-      ((widen(3) * d) + (widen(9) * widen(windingLengthIn))) + (widen(10) * widen(windingDepthIn));
-  return numerator / denominator;
+  return wheelerInductance<kTests>(wheelerFixedTerms<kTests>(meanDiameterIn, windingDepthIn),
+                                   turnCount, windingLengthIn);
 }
 // l = (N * d) * kPi, inches
 inline auto wireLength(float turnCount, float meanDiameterIn) {

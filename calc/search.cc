@@ -16,12 +16,16 @@ struct TurnPass {
   bool faultFree;       // untestedPass found no fault
 };
 
-// The invariants of a turn search.
+// The invariants of a turn search, with the terms of the inductance that
+// depend on them alone, computed once with the tests put off (only a pass
+// without tests uses them).
 struct TurnSearch {
   float w;  // the wire diameter
   float n;  // the layer count
   float d;  // the mean diameter
   float c;  // the winding depth
+  decltype(unrounded::wheelerFixedTerms<FaultTests::deferred>(0, 0)) fixed =
+      unrounded::wheelerFixedTerms<FaultTests::deferred>(d, c);
 };
 
 bool isFinite(float x) { return std::fabs(x) < std::numeric_limits<float>::infinity(); }
@@ -43,7 +47,7 @@ bool isFinite(float x) { return std::fabs(x) < std::numeric_limits<float>::infin
   pass.windingLength =
       toSingle(unrounded::windingLength<kDeferred>(pass.turns, search.w, search.n));
   pass.inductance = toSingle(
-      unrounded::wheelerInductance<kDeferred>(search.d, pass.turns, pass.windingLength, search.c));
+      unrounded::wheelerInductance<kDeferred>(search.fixed, pass.turns, pass.windingLength));
   const std::int32_t wholeHigh = roundToWholeUntested(high);
   const std::int32_t wholeLow = roundToWholeUntested(low);
   pass.boundsMeet = wholeHigh == wholeLow;
