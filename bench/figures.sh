@@ -11,14 +11,18 @@
 #     each kind of key sends in the middle of an answer (the terminal tests
 #     that hold those bounds, run under tmux);
 #   - start-up: the typical run redirected against a C program that returns
-#     0, for this build and, when it is there, the fully static release build.
+#     0, for this build and, when it is there, the fully static release build;
+#   - the long search of the software extended format build against this
+#     build's (soft_ratio.sh), when the soft build is there.
 #
-# usage: bench/figures.sh [build-dir] [release-build-dir]
-#   defaults: build/default, build/release (cmake --preset release)
+# usage: bench/figures.sh [build-dir] [release-build-dir] [soft-build-dir]
+#   defaults: build/default, build/release (cmake --preset release),
+#   build/soft (cmake --preset soft)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/default}
 release=${2:-build/release}
+soft=${3:-build/soft}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -47,4 +51,11 @@ if [ -x "$release/app/zepra" ]; then
   python3 bench/process_times.py start-up "$release/app/zepra" "$work/return0"
 else
   echo "no release build at $release (cmake --preset release && cmake --build --preset release)"
+fi
+
+echo "== the long search, soft build / x87 build"
+if [ -x "$soft/app/zepra" ]; then
+  bash bench/soft_ratio.sh "$soft/app/zepra" "$build/app/zepra"
+else
+  echo "no soft build at $soft (cmake --preset soft && cmake --build --preset soft)"
 fi
