@@ -349,26 +349,12 @@ constexpr unsigned kLargestNormalField = 32766;
   return kept(roundedByRest(a.negative, hi, rest, field), out);
 }
 
-// The 128-bit product of two 64-bit integers, as two halves. WebAssembly has
-// no 64 x 64 -> 128 multiplication (a 128-bit product is a call there), so it
-// is put together from four 32 x 32 -> 64 products.
-struct Wide {
-  std::uint64_t hi;
-  std::uint64_t lo;
-};
-[[gnu::always_inline]] inline Wide multiplyWide(std::uint64_t a, std::uint64_t b) {
+// The 128-bit product of two 64-bit integers. WebAssembly has no 64 x 64 ->
+// 128 multiplication (a 128-bit product is a call there): four 32-bit pieces
+// (wide_integer.h) do it.
+[[gnu::always_inline]] inline WideProduct multiplyWide(std::uint64_t a, std::uint64_t b) {
 #if defined(__wasm__)
-  const std::uint64_t a0 = a & 0xFFFFFFFF;
-  const std::uint64_t a1 = a >> 32;
-  const std::uint64_t b0 = b & 0xFFFFFFFF;
-  const std::uint64_t b1 = b >> 32;
-  const std::uint64_t p00 = a0 * b0;
-  const std::uint64_t p01 = a0 * b1;
-  const std::uint64_t p10 = a1 * b0;
-  const std::uint64_t p11 = a1 * b1;
-  const std::uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFF) + (p10 & 0xFFFFFFFF);
-  return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32),
-          (middle << 32) | (p00 & 0xFFFFFFFF)};
+  return multiplyWideByPieces(a, b);
 #else
   const Uint128 p = Uint128{a} * b;
   return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
@@ -386,7 +372,7 @@ struct Wide {
     return kept({p << 17, field - 1, negative}, out);
   }
   // Two significands in [2^63, 2^64) give a product in [2^126, 2^128).
-  const Wide p = multiplyWide(a.significand, b.significand);
+  const WideProduct p = multiplyWide(a.significand, b.significand);
   if ((p.hi & kLeadingBit) == 0) {
     return kept(roundedByRest(negative, (p.hi << 1) | (p.lo >> 63), p.lo << 1, field - 1), out);
   }

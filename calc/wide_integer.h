@@ -31,6 +31,26 @@ constexpr Unsigned shiftRightNearestEven(Unsigned v, int shift) {
   return kept;
 }
 
+// a * b in full, as two 64-bit halves, from four 32 x 32 -> 64 bit products:
+// for processors without a 64 x 64 -> 128 bit multiplication (WebAssembly),
+// where a 128-bit product is a library call.
+struct WideProduct {
+  std::uint64_t hi;
+  std::uint64_t lo;
+};
+constexpr WideProduct multiplyWideByPieces(std::uint64_t a, std::uint64_t b) {
+  const std::uint64_t a0 = a & 0xFFFFFFFF;
+  const std::uint64_t a1 = a >> 32;
+  const std::uint64_t b0 = b & 0xFFFFFFFF;
+  const std::uint64_t b1 = b >> 32;
+  const std::uint64_t p00 = a0 * b0;
+  const std::uint64_t p01 = a0 * b1;
+  const std::uint64_t p10 = a1 * b0;
+  const std::uint64_t p11 = a1 * b1;
+  const std::uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFF) + (p10 & 0xFFFFFFFF);
+  return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & 0xFFFFFFFF)};
+}
+
 // hi:lo / divisor, for hi < divisor and a divisor with its top bit set: the
 // 64-bit quotient and the remainder, by long division in 32-bit digits with
 // the processor's 64 / 64 division (Knuth's algorithm D; each estimated

@@ -82,6 +82,25 @@ std::uint64_t limb(std::mt19937_64& random) {
   }
 }
 
+// The product in 32-bit pieces against the compiler's 128-bit one, with
+// every carry between the pieces.
+TEST(MultiplyWideByPieces, AgreesWithTheWideProduct) {
+  auto check = [](std::uint64_t a, std::uint64_t b) {
+    const Uint128 product = Uint128{a} * b;
+    const WideProduct got = multiplyWideByPieces(a, b);
+    EXPECT_TRUE(got.hi == static_cast<std::uint64_t>(product >> 64) &&
+                got.lo == static_cast<std::uint64_t>(product))
+        << a << " * " << b;
+  };
+  const std::uint64_t edges[] = {0, 1, 0xFFFFFFFF, std::uint64_t{1} << 32, kTop, kAll,
+                                 0xFFFFFFFF00000000, 0x00000000FFFFFFFF | kTop};
+  for (const std::uint64_t a : edges) {
+    for (const std::uint64_t b : edges) check(a, b);
+  }
+  std::mt19937_64 rng(22);
+  for (int i = 0; i < 1000000; ++i) check(rng(), rng() >> (i % 64));
+}
+
 // The long division in 32-bit digits against the compiler's 128-bit one:
 // divisors whose low half makes the first digit estimates too large (by 1
 // and by 2), the largest dividends, and random operands of every size.
