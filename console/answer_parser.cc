@@ -1,6 +1,7 @@
 #include "console/answer_parser.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <string_view>
@@ -61,6 +62,16 @@ constexpr Extended64 negativePower(int n) {
   doubleValue(remainder);
   const bool roundUp = lessThan(divisor, remainder);
   return carried(Uint128{significand} + (roundUp ? 1U : 0U), -(length + 63) - n);
+}
+
+// The scaling powers 10^n and 10^-n for n = 1..7, 8..56 (step 8) and
+// 64..320 (step 64), each the Extended64 nearest to the exact power (ties
+// cannot occur), computed at compile time with exact big integers.
+constexpr std::size_t kScalingPowerCount = 19;
+constexpr int scalingPowerExponent(std::size_t index) {
+  return index < 7 ? static_cast<int>(index) + 1
+       : index < 14 ? 8 * (static_cast<int>(index) - 6)
+                    : 64 * (static_cast<int>(index) - 13);
 }
 
 template <bool kNegative>
@@ -266,9 +277,6 @@ ParsedAnswer convertPrefixed(const AnswerText& text) {
 }
 
 }  // namespace
-
-const std::array<Extended64, kScalingPowerCount> kPositiveScalingPowers = kPositiveTable;
-const std::array<Extended64, kScalingPowerCount> kNegativeScalingPowers = kNegativeTable;
 
 Extended64 multiplyRounded(Extended64 x, Extended64 y) {
   const Uint128 product = static_cast<Uint128>(x.significand) * y.significand;  // in [2^126, 2^128)

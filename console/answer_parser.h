@@ -26,7 +26,6 @@
 // it found (AnswerText); convertAnswer applies the checks and the conversion.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -114,25 +113,14 @@ struct Extended64 {
   int exponent2;
 };
 
-// The scaling powers 10^n and 10^-n for n = 1..7, 8..56 (step 8) and
-// 64..320 (step 64), each the Extended64 nearest to the exact power (ties
-// cannot occur). They are computed at compile time with exact big integers.
-inline constexpr std::size_t kScalingPowerCount = 19;
-constexpr int scalingPowerExponent(std::size_t index) {
-  return index < 7 ? static_cast<int>(index) + 1
-       : index < 14 ? 8 * (static_cast<int>(index) - 6)
-                    : 64 * (static_cast<int>(index) - 13);
-}
-extern const std::array<Extended64, kScalingPowerCount> kPositiveScalingPowers;
-extern const std::array<Extended64, kScalingPowerCount> kNegativeScalingPowers;
-
 // The steps of the decimal conversion, for the tests.
 
 // x x y with the exact 128-bit product rounded to 64 bits, nearest, ties to even.
 Extended64 multiplyRounded(Extended64 x, Extended64 y);
 
 // x = M x 10^q for 10^17 <= M < 10^18: q limited to -346..314, then the
-// products by the scaling powers for the base-8 digits of |q|, lowest first.
+// products by the scaling powers 10^(+-k 8^g) for the base-8 digits k of |q|
+// (g = 0, 1, 2), lowest first, each power the Extended64 nearest to it.
 Extended64 scaleDecimal(std::uint64_t mantissa, std::int64_t q);
 
 // x at or above (2 - 2^-53) x 2^1023 overflows; otherwise x is rounded to

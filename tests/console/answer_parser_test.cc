@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/support/big_answer_reference.h"
 #include "tests/support/big_format_reference.h"
@@ -236,25 +237,34 @@ bool nearestToPowerOfTen(const Extended64& c, int n) {
   return lessThanPower(lower, lowerExponent) && !lessThanPower(upper, upperExponent);
 }
 
-TEST(ParseAnswer, ScalingPowersAreTheNearest) {
-  for (std::size_t i = 0; i < kScalingPowerCount; ++i) {
-    const int n = scalingPowerExponent(i);
-    const Extended64 up = kPositiveScalingPowers[i];
-    const Extended64 down = kNegativeScalingPowers[i];
-    EXPECT_TRUE(nearestToPowerOfTen(up, n)) << "10^" << n;
-    EXPECT_TRUE(nearestToPowerOfTen(down, -n)) << "10^-" << n;
-    const test::ReferenceBinary upReference = test::referencePowerOfTen(n);
-    const test::ReferenceBinary downReference = test::referencePowerOfTen(-n);
-    EXPECT_EQ(up.significand, test::low64(upReference.significand)) << "10^" << n;
-    EXPECT_EQ(up.exponent2, upReference.exponent2) << "10^" << n;
-    EXPECT_EQ(down.significand, test::low64(downReference.significand)) << "10^-" << n;
-    EXPECT_EQ(down.exponent2, downReference.exponent2) << "10^-" << n;
+// A power of ten with one base-8 digit, 10^(+-k 8^g), scales in one product
+// by the scaling power, which must be the Extended64 nearest to 10^n: each
+// mantissa scaled must give its product with that nearest value (a power one
+// unit off changes most of these products). 10^320 itself is never used:
+// larger exponents are limited to 314.
+TEST(ParseAnswer, OneDigitScalingIsOneProductByTheNearestPower) {
+  std::vector<int> exponents;
+  for (int k = 1; k <= 7; ++k) exponents.insert(exponents.end(), {k, 8 * k});
+  for (int k = 1; k <= 5; ++k) exponents.push_back(64 * k);
+  std::mt19937_64 rng(31);
+  constexpr std::uint64_t kLowest = 100000000000000000;  // 10^17
+  for (const int magnitude : exponents) {
+    for (const int n : {magnitude, -magnitude}) {
+      if (n > 314) continue;
+      const test::ReferenceBinary reference = test::referencePowerOfTen(n);
+      const Extended64 nearest{test::low64(reference.significand), reference.exponent2};
+      ASSERT_TRUE(nearestToPowerOfTen(nearest, n)) << "10^" << n;
+      for (int i = 0; i < 64; ++i) {
+        const std::uint64_t mantissa = kLowest + rng() % (9 * kLowest);
+        const int zeros = std::countl_zero(mantissa);
+        const Extended64 expected = multiplyRounded({mantissa << zeros, -zeros}, nearest);
+        const Extended64 scaled = scaleDecimal(mantissa, n);
+        EXPECT_TRUE(scaled.significand == expected.significand &&
+                    scaled.exponent2 == expected.exponent2)
+            << mantissa << " x 10^" << n;
+      }
+    }
   }
-  EXPECT_EQ(scalingPowerExponent(0), 1);
-  EXPECT_EQ(scalingPowerExponent(7), 8);
-  EXPECT_EQ(scalingPowerExponent(13), 56);
-  EXPECT_EQ(scalingPowerExponent(14), 64);
-  EXPECT_EQ(scalingPowerExponent(18), 320);
 }
 
 TEST(ParseAnswer, ProductsRoundToNearestEven) {
