@@ -380,11 +380,12 @@ try {
   check((await screenOf(page)).includes('turns count larger than 10000'), 'search 1E30, 254, 1: the turn limit');
   await page.close();
 
-  // A long search (answers 1E30, 2540, 1): the dots go on while the page
-  // answers, and Ctrl+C breaks it.
+  // A long search (answers 1.5E11, 2.54E7, 1: 16.7 M layer counts, some
+  // seconds even natively, so it still runs after the two seconds watched
+  // here): the dots go on while the page answers, and Ctrl+C breaks it.
   page = await start('zepra');
-  await typeLine(page, '1E30');
-  await typeLine(page, '2540');
+  await typeLine(page, '1.5E11');
+  await typeLine(page, '2.54E7');
   await typeLine(page, '1');
   await page.waitForTimeout(1000);
   const before = await screenOf(page);
