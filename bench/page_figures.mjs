@@ -14,11 +14,9 @@
 //
 // usage: node bench/page_figures.mjs [--bytes | --speed] [wasm-dir] [native-dir] [soft-dir]
 //   defaults: both sections, build/wasm, build/default, build/soft
-import { createServer } from 'node:http';
-import { readFileSync, existsSync, statSync } from 'node:fs';
-import { join, extname, dirname, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { createRequire } from 'node:module';
+import { readFileSync, existsSync } from 'node:fs';
+import { join, dirname, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { spawnSync } from 'node:child_process';
 import { gzipSync } from 'node:zlib';
 
@@ -32,46 +30,15 @@ const only = options.length === 1 ? options[0] : '';
 const web = join(wasmBuild, 'web');
 const answers = ['1E30', '2540', '1'];
 
-const testModules = join(root, 'tests/web/package.json');
 if (!existsSync(join(root, 'tests/web/node_modules/playwright-core'))) {
   spawnSync('npm', ['ci', '--no-audit', '--no-fund', '--silent'],
             { cwd: join(root, 'tests/web'), stdio: 'inherit' });
 }
-const { chromium } = createRequire(testModules)('playwright-core');
-
-function findChromium() {
-  if (process.env.ZEPRA_CHROMIUM) return process.env.ZEPRA_CHROMIUM;
-  const found = spawnSync('sh', ['-c', 'command -v chromium || command -v chromium-browser || ' +
-                                       'command -v google-chrome']);
-  const path = found.stdout.toString().trim().split('\n')[0];
-  if (!path) throw new Error('no chromium on PATH (set ZEPRA_CHROMIUM)');
-  return path;
-}
-
-// The page's folder served as a plain static server would, uncompressed.
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-                '.wasm': 'application/wasm', '.svg': 'image/svg+xml', '.ico': 'image/x-icon',
-                '.png': 'image/png' };
-const server = createServer((request, response) => {
-  const name = new URL(request.url, 'http://127.0.0.1').pathname.replace(/^\/$/, '/index.html');
-  const path = join(web, name);
-  if (!path.startsWith(web) || !existsSync(path) || !statSync(path).isFile()) {
-    response.writeHead(404);
-    response.end();
-    return;
-  }
-  response.writeHead(200, { 'Content-Type': types[extname(path)] || 'application/octet-stream',
-                            'Cache-Control': 'no-store' });
-  response.end(readFileSync(path));
-});
-await new Promise((ready) => server.listen(0, '127.0.0.1', ready));
-const base = `http://127.0.0.1:${server.address().port}/`;
-
-const browser = await chromium.launch({
-  executablePath: findChromium(),
-  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync'],
-});
+// The page test's server and browser (they load its playwright-core).
+const { servePage, launchChromium } =
+  await import(pathToFileURL(join(root, 'tests/web/page_host.mjs')).href);
+const { server, base } = await servePage(web);
+const browser = await launchChromium();
 
 async function startRun(page) {
   await page.goto(`${base}?edition=zepra`);

@@ -9,43 +9,16 @@
 // screens; a screenshot of each goes to the web folder's parent (the build
 // folder).
 // Usage: node page_test.mjs WEB_FOLDER EXPECTED_FOLDER
-import { createServer } from 'node:http';
-import { readFileSync, existsSync, statSync } from 'node:fs';
-import { join, extname, dirname, delimiter, resolve } from 'node:path';
+import { readFileSync } from 'node:fs';
+import { join, dirname, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { chromium } from 'playwright-core';
+import { servePage, launchChromium } from './page_host.mjs';
 
 const [web, expectedDir] = process.argv.slice(2);
 const shots = dirname(web);
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-                '.wasm': 'application/wasm' };
 
-function findChromium() {
-  if (process.env.ZEPRA_CHROMIUM) return process.env.ZEPRA_CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(delimiter)) {
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-      const path = join(dir, name);
-      if (existsSync(path) && statSync(path).isFile()) return path;
-    }
-  }
-  throw new Error('no chromium on PATH (set ZEPRA_CHROMIUM)');
-}
-
-const server = createServer((request, response) => {
-  const name = new URL(request.url, 'http://127.0.0.1').pathname.replace(/^\/$/, '/index.html');
-  const path = join(web, name);
-  if (!path.startsWith(web) || !existsSync(path)) { response.writeHead(404); response.end(); return; }
-  response.writeHead(200, { 'Content-Type': types[extname(path)] || 'application/octet-stream' });
-  response.end(readFileSync(path));
-});
-await new Promise((ready) => server.listen(0, '127.0.0.1', ready));
-const base = `http://127.0.0.1:${server.address().port}/`;
-
-const browser = await chromium.launch({
-  executablePath: findChromium(),
-  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync'],
-});
+const { server, base } = await servePage(web);
+const browser = await launchChromium();
 let failures = 0;
 function check(ok, what, detail = '') {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
