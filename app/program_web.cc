@@ -44,7 +44,7 @@ int runOnStreams(const EditionTexts& texts) {
 int runOnPage(const EditionTexts& texts) {
   const CodePage page = codePageOf(texts);
   volatile std::sig_atomic_t flag = 0;
-  PageDisplay display(page);
+  PageDisplay display(page, flag);
   NullSink out;
   PagePrinter printer;
   RunWiring run({Redirection{}, display, out, printer, flag});

@@ -63,15 +63,6 @@ EM_ASYNC_JS(void, page_yield, (), {
 
 int size(std::string_view bytes) { return static_cast<int>(bytes.size()); }
 
-// The flag of the running PageKeys, raised by the screen at the end of each
-// update: the check that follows gives the browser its turn when the time
-// slice is over.
-volatile std::sig_atomic_t* updateFlag = nullptr;
-
-void raiseUpdateFlag() {
-  if (updateFlag != nullptr) *updateFlag = 1;
-}
-
 // Clears a flag when the scope ends, also by an exception.
 class Reading {
  public:
@@ -90,7 +81,8 @@ bool onPage() { return page_present() != 0; }
 
 void pageRunEnded(int code) { page_ended(code); }
 
-PageDisplay::PageDisplay(CodePage page) {
+PageDisplay::PageDisplay(CodePage page, volatile std::sig_atomic_t& updateFlag)
+    : updateFlag_(updateFlag) {
   std::array<char32_t, 256> glyphs{};
   for (int byte = 0; byte < 256; ++byte) {
     glyphs[static_cast<std::size_t>(byte)] = glyphCodePoint(page, static_cast<unsigned char>(byte));
@@ -145,7 +137,7 @@ void PageDisplay::plainLineFeed() {
 
 void PageDisplay::flush() {
   page_flush();
-  raiseUpdateFlag();
+  updateFlag_ = 1;
 }
 
 void PageDisplay::flushFrame() { flush(); }
@@ -161,12 +153,7 @@ void PagePrinter::write(std::string_view bytes) { page_print(bytes.data(), size(
 PageKeys::PageKeys(CodePage page, KeyboardWatch& watch, volatile std::sig_atomic_t& flag)
     : page_(page), watch_(watch), flag_(flag), sliceStart_(emscripten_get_now()) {
   watch_.attach(*this, *this);
-  updateFlag = &flag_;
   flag_ = 1;
-}
-
-PageKeys::~PageKeys() {
-  if (updateFlag == &flag_) updateFlag = nullptr;
 }
 
 void PageKeys::waitForPage() {

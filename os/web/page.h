@@ -29,8 +29,11 @@ void pageRunEnded(int code);
 
 class PageDisplay final : public Display {
  public:
-  // Hands the page the glyphs of `page`'s 256 bytes.
-  explicit PageDisplay(CodePage page);
+  // Hands the page the glyphs of `page`'s 256 bytes. `updateFlag`: the
+  // keys' flag, raised at the end of each update (a dot of the search), so
+  // that the check that follows gives the browser its turn when the time
+  // slice is over.
+  PageDisplay(CodePage page, volatile std::sig_atomic_t& updateFlag);
 
   int width() const override { return 80; }
   int rows() const override { return 25; }
@@ -48,6 +51,7 @@ class PageDisplay final : public Display {
  private:
   void plainLineFeed();
 
+  volatile std::sig_atomic_t& updateFlag_;
   int row_ = 1;
   int column_ = 1;
 };
@@ -81,7 +85,6 @@ class PagePrinter final : public ByteSink {
 class PageKeys final : public KeySource, public Keyboard, public WatchFeed {
  public:
   PageKeys(CodePage page, KeyboardWatch& watch, volatile std::sig_atomic_t& flag);
-  ~PageKeys() override;
   PageKeys(const PageKeys&) = delete;
   PageKeys& operator=(const PageKeys&) = delete;
 
