@@ -97,7 +97,15 @@ template <class Body>
 // evaluated with its tests put off, then its steps are entered and its
 // figures stored in their order; only a pass that shows a fault is evaluated
 // again step by step with every test, to find which operation faulted first.
-[[gnu::flatten]] void searchTurns(const CoilInputs& inputs, SearchState& state, StepGate& gate) {
+//
+// Never inlined into the layer search: a WebAssembly engine compiles a
+// function first with its quick baseline compiler and moves a hot one to its
+// optimising compiler between calls, never within a call that is running. As
+// a function of its own, called once per layer count, the turn search is
+// optimised after its first layer counts; inlined into the dialogue, which is
+// called once, it would run the whole search as baseline code (a quarter
+// slower).
+[[gnu::flatten, gnu::noinline]] void searchTurns(const CoilInputs& inputs, SearchState& state, StepGate& gate) {
   // Every step stores into the state as it goes; the locals only spare the
   // reloads.
   const float target = inputs.targetInductanceUh;
