@@ -160,7 +160,11 @@ template <class Body>
   gate.enter(line::kTurnReturn);
 }
 
-void searchLayers(const CoilInputs& inputs, SearchState& state, StepGate& gate,
+// Never inlined into the dialogue either: its calls (the turn search, the
+// progress) would then lie within the dialogue's handlers, and where
+// exceptions are carried by the JavaScript engine (Emscripten's default
+// model) every call within a handler's reach goes out to JavaScript and back.
+[[gnu::noinline]] void searchLayers(const CoilInputs& inputs, SearchState& state, StepGate& gate,
                   const std::function<void()>& progress) {
   gate.enter(line::kLayerCountSet);
   state.layerCount = 1;

@@ -19,7 +19,10 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${ZEPRA_NODE} --no-experimental-fetch)
 # 20 instructions everywhere and light ones (no loop, no call) of up to 200:
 # the compiler's 128-bit helpers for shifts and products (WebAssembly has no
 # 128-bit integer) are then inlined and the halves known to be zero dropped.
-# Each of the two cut the long search by about a sixth.
+# Each of the two cut the long search by about a sixth. A function called
+# from one place only is inlined there up to 1000 instructions, not at any
+# size: the turn search stays a function of its own, which the engine can
+# optimise between its calls (see search.cc).
 set(CMAKE_CXX_FLAGS_INIT "-include ${CMAKE_CURRENT_LIST_DIR}/wasm/bit_cast.h -fexceptions -flto")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -flto -sBINARYEN_EXTRA_PASSES=--always-inline-max-function-size=20,--flexible-inline-max-function-size=200")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -flto -sBINARYEN_EXTRA_PASSES=--always-inline-max-function-size=20,--flexible-inline-max-function-size=200,--one-caller-inline-max-function-size=1000")
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
