@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "calc/double_forms.h"
+
 namespace zepra {
 
 namespace {
@@ -30,6 +32,24 @@ struct TurnSearch {
 
 bool isFinite(float x) { return std::fabs(x) < std::numeric_limits<float>::infinity(); }
 
+// Where the extended format is in software, a pass takes its midpoint and
+// its winding length from double arithmetic wherever that gives the same
+// single (double_forms.h): a few of the processor's operations instead of
+// seven in software. The x87 does the extended operations as fast.
+constexpr bool kDoubleForms = ZEPRA_SOFT_EXTENDED != 0;
+
+[[gnu::always_inline]] inline float untestedMidpoint(float low, float high) {
+  if constexpr (kDoubleForms) {
+    if (const auto midpoint = double_forms::turnMidpoint(low, high)) [[likely]] return *midpoint;
+  }
+  return toSingle(unrounded::turnMidpoint<FaultTests::deferred>(low, high));
+}
+
+[[gnu::always_inline]] inline float untestedWindingLength(float turns, float wire, float layers) {
+  if constexpr (kDoubleForms) return double_forms::windingLength(turns, wire, layers);
+  return toSingle(unrounded::windingLength<FaultTests::deferred>(turns, wire, layers));
+}
+
 // One pass with the fault tests put off to its end. A fault shows in the
 // results: an infinity or a NaN carries on through every later operation but
 // a division by it, and the only divisors are the layer count and a sum of
@@ -43,9 +63,8 @@ bool isFinite(float x) { return std::fabs(x) < std::numeric_limits<float>::infin
                                                     float high) {
   constexpr FaultTests kDeferred = FaultTests::deferred;
   TurnPass pass{};
-  pass.turns = toSingle(unrounded::turnMidpoint<kDeferred>(low, high));
-  pass.windingLength =
-      toSingle(unrounded::windingLength<kDeferred>(pass.turns, search.w, search.n));
+  pass.turns = untestedMidpoint(low, high);
+  pass.windingLength = untestedWindingLength(pass.turns, search.w, search.n);
   pass.inductance = toSingle(
       unrounded::wheelerInductance<kDeferred>(search.fixed, pass.turns, pass.windingLength));
   const std::int32_t wholeHigh = roundToWholeUntested(high);

@@ -1,0 +1,149 @@
+#include "calc/double_forms.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "calc/coil.h"
+#include "calc/search.h"
+#include "tests/support/calc_bits.h"
+
+namespace zepra {
+namespace {
+
+#if ZEPRA_LONG_SWEEPS
+constexpr int kRandomCases = 20'000'000;
+#else
+constexpr int kRandomCases = 400'000;
+#endif
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+
+// Any finite single, every bit pattern alike likely.
+float anySingle(std::mt19937_64& random) {
+  for (;;) {
+    const float x = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+    if (std::isfinite(x)) return x;
+  }
+}
+
+// A single in [low, high], every single there alike likely.
+float singleBetween(std::mt19937_64& random, float low, float high) {
+  std::uniform_int_distribution<std::uint32_t> bits(std::bit_cast<std::uint32_t>(low),
+                                                    std::bit_cast<std::uint32_t>(high));
+  return std::bit_cast<float>(bits(random));
+}
+
+void expectMidpointAgrees(float low, float high) {
+  const std::optional<float> midpoint = double_forms::turnMidpoint(low, high);
+  ASSERT_TRUE(midpoint) << describeSingle(low) << ", " << describeSingle(high);
+  EXPECT_TRUE(sameSingle(*midpoint, turnMidpoint(low, high)))
+      << describeSingle(low) << ", " << describeSingle(high);
+}
+
+TEST(DoubleForms, TheMidpointIsTheExtendedOneForEveryPairOfBounds) {
+  const float below16384 = std::nextafter(16384.0F, 0.0F);
+  const std::vector<std::pair<float, float>> edges = {
+      {1, 1},           {1, 10000},         {9999, 10000},        {1, 16384},
+      {16384, 16384},   {below16384, 16384}, {1, std::nextafter(1.0F, 2.0F)},
+      {1374.5F, 1375},  {1374, 1374.5F},     {8191.5F, 8192.5F},   {1, below16384},
+  };
+  for (const auto& [low, high] : edges) expectMidpointAgrees(low, high);
+
+  std::mt19937_64 random(22);
+  for (int i = 0; i < kRandomCases; ++i) {
+    float low = singleBetween(random, 1, 16384);
+    float high = i % 2 == 0 ? singleBetween(random, 1, 16384)
+                            : singleBetween(random, low, std::min(16384.0F, 2 * low));
+    if (high < low) std::swap(low, high);
+    expectMidpointAgrees(low, high);
+    if (HasFailure()) return;
+  }
+}
+
+TEST(DoubleForms, TheMidpointOfOtherBoundsIsLeftToTheExtendedForm) {
+  const std::vector<std::pair<float, float>> refused = {
+      {std::nextafter(1.0F, 0.0F), 2}, {0, 1},   {1, std::nextafter(16384.0F, kInfinity)},
+      {3, 2},                          {-1, 1},  {1, kInfinity},
+      {kNan, 2},                       {1, kNan},
+  };
+  for (const auto& [low, high] : refused) {
+    EXPECT_FALSE(double_forms::turnMidpoint(low, high))
+        << describeSingle(low) << ", " << describeSingle(high);
+  }
+}
+
+// The double form against the winding length in the extended format, for
+// finite singles: the same single, or a non-finite one where the extended
+// evaluation faults.
+void expectWindingLengthAgrees(float turns, float wire, float layers) {
+  const float inDouble = double_forms::windingLength(turns, wire, layers);
+  const auto operands = [&] {
+    return describeSingle(turns) + ", " + describeSingle(wire) + ", " + describeSingle(layers);
+  };
+  try {
+    EXPECT_TRUE(sameSingle(inDouble, windingLength(turns, wire, layers))) << operands();
+  } catch (const ArithmeticFault&) {
+    EXPECT_FALSE(std::isfinite(inDouble)) << operands() << " gave " << describeSingle(inDouble);
+  }
+}
+
+TEST(DoubleForms, TheWindingLengthIsTheExtendedOneForAnySingles) {
+  std::mt19937_64 random(2540);
+  std::uniform_int_distribution<int> wholeLayers(1, 1 << 24);
+  for (int i = 0; i < kRandomCases; ++i) {
+    switch (i % 3) {
+      case 0:  // as in a search: whole turns and layers
+        expectWindingLengthAgrees(singleBetween(random, 1, 10000), anySingle(random),
+                                  static_cast<float>(wholeLayers(random)));
+        break;
+      case 1:
+        expectWindingLengthAgrees(anySingle(random), anySingle(random), anySingle(random));
+        break;
+      default:  // quotients near 1, where the operands' bits meet
+        const float turns = anySingle(random);
+        const float layers = turns * singleBetween(random, 0.5F, 2);
+        if (std::isfinite(layers)) {
+          expectWindingLengthAgrees(turns, singleBetween(random, 0.5F, 2), layers);
+        }
+        break;
+    }
+    if (HasFailure()) return;
+  }
+}
+
+TEST(DoubleForms, TheWindingLengthAtHalfwayPointsAndEdges) {
+  const float justAbove1 = std::nextafter(1.0F, 2.0F);
+  const float smallest = std::numeric_limits<float>::denorm_min();
+  const float largest = std::numeric_limits<float>::max();
+  const struct {
+    float turns, wire, layers;
+  } cases[] = {
+      {1.5F, justAbove1, 1},         // exactly halfway: ties to even, down
+      {1.5F, std::nextafter(justAbove1, 2.0F), 1},  // halfway, up to even
+      {3, justAbove1, 2},            // halfway after the division
+      {1, smallest, 3},              // below the singles: zero
+      {3, smallest, 2},              // halfway between the two smallest
+      {largest, 2, 1},               // beyond the singles: an overflow
+      {largest, 1, 0.5F},
+      {largest, largest, largest},   // a product beyond the singles, a quotient within
+      {smallest, smallest, smallest},
+      {0, 1, 1},
+      {-0.0F, 1, 1},
+      {0, -1, 1},
+      {1, 1, 0},                     // division by zero
+      {0, 1, 0},                     // 0 / 0
+  };
+  for (const auto& c : cases) expectWindingLengthAgrees(c.turns, c.wire, c.layers);
+}
+
+}  // namespace
+}  // namespace zepra
