@@ -1,14 +1,19 @@
 #pragma once
-// Two operations of the turn search in double arithmetic, giving the very
-// single the extended evaluation gives. Where the extended format is in
-// software, each replaces several of its operations with a few of the
-// processor's.
+// The operations of a turn search's pass in double arithmetic, giving the
+// very single the extended evaluation gives, or saying where they cannot.
+// Where the extended format is in software, each replaces several of its
+// operations with a few of the processor's.
 //
-// Both rest on this: an exact result is the same number in every format
-// wide enough to hold it, and a double converts to the nearest single, ties
-// to even, as toSingle rounds an extended value.
+// They rest on this: an exact result is the same number in every format
+// wide enough to hold it, a double converts to the nearest single, ties to
+// even, as toSingle rounds an extended value, and two values round to the
+// same single unless a point halfway between two singles lies between them.
 
+#include <bit>
+#include <cstdint>
 #include <optional>
+
+#include "calc/coil.h"
 
 namespace zepra::double_forms {
 
@@ -43,6 +48,54 @@ namespace zepra::double_forms {
 // q by at most 2^-53 |q|.
 [[gnu::always_inline]] inline float windingLength(float turns, float wire, float layers) {
   return static_cast<float>((static_cast<double>(turns) * wire) / layers);
+}
+
+// The single nearest x, where it is also the single nearest every value
+// within `units` units of x's last place (fewer than 2^27); nothing where a
+// point halfway between two singles lies that near, or where x lies outside
+// 2^-125 to 2^126 in magnitude (there the neighbours may be subnormal or
+// infinite).
+//
+// Within a binade of doubles, the halfway points between singles are where
+// the 29 bits below a single's precision read 1000...0; the nearest ones of
+// the neighbouring binades lie 2^27 units or more away.
+[[gnu::always_inline]] inline std::optional<float> singleNear(double x, std::uint64_t units) {
+  constexpr int kFractionBits = 52;
+  constexpr int kBias = 1023;
+  constexpr std::uint64_t kBelowSingle = (std::uint64_t{1} << 29) - 1;
+  constexpr std::uint64_t kHalfway = std::uint64_t{1} << 28;
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const auto field = static_cast<int>((bits >> kFractionBits) & 0x7FF);
+  if (field < kBias - 125 || field > kBias + 126) return std::nullopt;
+  // |below - kHalfway| <= units, in unsigned arithmetic.
+  if ((bits & kBelowSingle) + units - kHalfway <= 2 * units) return std::nullopt;
+  return static_cast<float>(x);
+}
+
+// toSingle(((square(d) * 0.2) * square(N)) / (((3 * d) + (9 * b)) + (10 * c))),
+// the inductance of a pass, for positive singles: the mean diameter d, the
+// turns N, the winding length b and the winding depth c; nothing for other
+// operands, or where the double evaluation lies too near a point halfway
+// between two singles to tell.
+//
+// Both evaluations round the same exact terms the same five times (the
+// squares and the products by 3, 9 and 10 are exact in both): after
+// square(d) * 0.2, after the product with square(N), after each sum and
+// after the quotient. With every term positive, each rounding changes the
+// value of the whole expression by a factor that differs from 1 by at most
+// about 2^-53 in double (2^-64 in extended), so the two results lie within
+// about 5 * 2^-53 of the exact value's magnitude of each other: less than 6
+// units of the double result's last place. No value of such singles
+// overflows or underflows in either format.
+[[gnu::always_inline]] inline std::optional<float> wheelerInductance(float d, float N, float b,
+                                                                     float c) {
+  if (!(d > 0 && N > 0 && b > 0 && c > 0)) return std::nullopt;  // NaNs too
+  const double meanDiameter = d;
+  const double turns = N;
+  const double numerator =
+      ((meanDiameter * meanDiameter) * static_cast<double>(kWheelerFactor)) * (turns * turns);
+  const double denominator = ((3.0 * meanDiameter) + (9.0 * b)) + (10.0 * c);
+  return singleNear(numerator / denominator, 6);
 }
 
 }  // namespace zepra::double_forms

@@ -32,10 +32,11 @@ struct TurnSearch {
 
 bool isFinite(float x) { return std::fabs(x) < std::numeric_limits<float>::infinity(); }
 
-// Where the extended format is in software, a pass takes its midpoint and
-// its winding length from double arithmetic wherever that gives the same
-// single (double_forms.h): a few of the processor's operations instead of
-// seven in software. The x87 does the extended operations as fast.
+// Where the extended format is in software, a pass takes its midpoint, its
+// winding length and its inductance from double arithmetic wherever that
+// gives the same single (double_forms.h): a few of the processor's
+// operations instead of fifteen in software. The x87 does the extended
+// operations as fast.
 constexpr bool kDoubleForms = ZEPRA_SOFT_EXTENDED != 0;
 
 [[gnu::always_inline]] inline float untestedMidpoint(float low, float high) {
@@ -43,6 +44,18 @@ constexpr bool kDoubleForms = ZEPRA_SOFT_EXTENDED != 0;
     if (const auto midpoint = double_forms::turnMidpoint(low, high)) [[likely]] return *midpoint;
   }
   return toSingle(unrounded::turnMidpoint<FaultTests::deferred>(low, high));
+}
+
+[[gnu::always_inline]] inline float untestedInductance(const TurnSearch& search, float turns,
+                                                       float windingLength) {
+  if constexpr (kDoubleForms) {
+    if (const auto inductance =
+            double_forms::wheelerInductance(search.d, turns, windingLength, search.c)) [[likely]] {
+      return *inductance;
+    }
+  }
+  return toSingle(
+      unrounded::wheelerInductance<FaultTests::deferred>(search.fixed, turns, windingLength));
 }
 
 [[gnu::always_inline]] inline float untestedWindingLength(float turns, float wire, float layers) {
@@ -61,12 +74,10 @@ constexpr bool kDoubleForms = ZEPRA_SOFT_EXTENDED != 0;
 // pass is then only evaluated again with the tests, to the same figures).
 [[gnu::always_inline]] inline TurnPass untestedPass(const TurnSearch& search, float low,
                                                     float high) {
-  constexpr FaultTests kDeferred = FaultTests::deferred;
   TurnPass pass{};
   pass.turns = untestedMidpoint(low, high);
   pass.windingLength = untestedWindingLength(pass.turns, search.w, search.n);
-  pass.inductance = toSingle(
-      unrounded::wheelerInductance<kDeferred>(search.fixed, pass.turns, pass.windingLength));
+  pass.inductance = untestedInductance(search, pass.turns, pass.windingLength);
   const std::int32_t wholeHigh = roundToWholeUntested(high);
   const std::int32_t wholeLow = roundToWholeUntested(low);
   pass.boundsMeet = wholeHigh == wholeLow;

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <random>
@@ -143,6 +144,75 @@ TEST(DoubleForms, TheWindingLengthAtHalfwayPointsAndEdges) {
       {0, 1, 0},                     // 0 / 0
   };
   for (const auto& c : cases) expectWindingLengthAgrees(c.turns, c.wire, c.layers);
+}
+
+// Doubles k units of the last place from points halfway between two
+// singles, in several binades: within the margin they are refused, beyond it
+// they give the single nearest them.
+TEST(DoubleForms, ASingleNearADoubleIsGivenOnlyFarFromHalfwayPoints) {
+  const double halfwayPoints[] = {
+      1 + 0x1p-24,                       // between 1 and its upper neighbour
+      2 - 0x1p-24,                       // below 2: its lower neighbour and 2
+      1375.5 + 0x1p-14,                  // 1375.5 + half of its last place
+      0x1.fffffep+125 + 0x1p+101,        // the largest binade that is taken
+      0x1p-125 + 0x1p-149,               // the smallest one
+      -(3 + 0x1p-23),                    // negative
+  };
+  constexpr std::uint64_t kUnits = 6;
+  for (const double halfway : halfwayPoints) {
+    const auto bits = std::bit_cast<std::int64_t>(halfway);
+    for (std::int64_t k = -12; k <= 12; ++k) {
+      const double x = std::bit_cast<double>(bits + k);
+      const std::optional<float> single = double_forms::singleNear(x, kUnits);
+      if (std::llabs(k) <= static_cast<std::int64_t>(kUnits)) {
+        EXPECT_FALSE(single) << halfway << " + " << k << " units";
+      } else {
+        ASSERT_TRUE(single) << halfway << " + " << k << " units";
+        EXPECT_TRUE(sameSingle(*single, static_cast<float>(x))) << halfway << " + " << k;
+      }
+    }
+  }
+  const double outside[] = {0x1p-126, 0x1.fffffffffffffp-126, 0x1p+127, -0x1p+127,
+                            0,        -0.0,                  std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN()};
+  for (const double x : outside) EXPECT_FALSE(double_forms::singleNear(x, kUnits)) << x;
+  EXPECT_TRUE(double_forms::singleNear(0x1p-125, kUnits));
+  EXPECT_TRUE(double_forms::singleNear(0x1.fffffp+126, kUnits));
+}
+
+void expectInductanceAgrees(float d, float N, float b, float c) {
+  const std::optional<float> inDouble = double_forms::wheelerInductance(d, N, b, c);
+  if (!inDouble) return;  // left to the extended form
+  EXPECT_TRUE(sameSingle(*inDouble, wheelerInductance(d, N, b, c)))
+      << describeSingle(d) << ", " << describeSingle(N) << ", " << describeSingle(b) << ", "
+      << describeSingle(c);
+}
+
+TEST(DoubleForms, TheInductanceIsTheExtendedOneWhereItIsGiven) {
+  std::mt19937_64 random(1000);
+  for (int i = 0; i < kRandomCases; ++i) {
+    const float N = singleBetween(random, 1, 10000);
+    if (i % 2 == 0) {
+      // As in a search: diameters, lengths and depths of everyday coils.
+      expectInductanceAgrees(singleBetween(random, 1e-3F, 100), N, singleBetween(random, 1e-3F, 1),
+                             singleBetween(random, 1e-4F, 100));
+    } else {
+      const auto positive = [&] { return std::fabs(anySingle(random)); };
+      expectInductanceAgrees(positive(), N, positive(), positive());
+    }
+    if (HasFailure()) return;
+  }
+}
+
+TEST(DoubleForms, TheInductanceOfOtherOperandsIsLeftToTheExtendedForm) {
+  const struct {
+    float d, N, b, c;
+  } refused[] = {
+      {0, 1, 1, 1},   {1, 1, 0, 1},    {1, 1, 1, 0},    {-1, 1, 1, 1},   {1, 1, -1, 1},
+      {1, 1, 1, -1},  {1, -1, 1, 1},   {kNan, 1, 1, 1}, {1, 1, kNan, 1}, {kInfinity, 1, 1, 1},
+      {1, 1, kInfinity, 1},
+  };
+  for (const auto& r : refused) EXPECT_FALSE(double_forms::wheelerInductance(r.d, r.N, r.b, r.c));
 }
 
 }  // namespace
