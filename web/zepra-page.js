@@ -3,8 +3,10 @@
 // printer panel, the choice of edition, and what a web tool offers around
 // the program: loading and failure, copying, a link of the run, a spoken
 // log of the screen's rows. The program's side is os/web/page.cc; it calls
-// the methods of `page` below through Module.zepraPage. Each edition's
-// module (its loader and its .wasm) is fetched when it is first run.
+// the methods of `page` below through Module.zepraPage, and keeps the
+// screen's cells and cursor in its memory, where the page reads them. Each
+// edition's module (its loader and its .wasm) is fetched when it is first
+// run.
 'use strict';
 
 (function () {
@@ -109,10 +111,17 @@
 
   function kb(bytes) { return `${Math.round(bytes / 1024)} KB`; }
 
-  // The cells: bytes of the edition's code page; glyphs maps them to text.
-  let cells = [];
+  // The cells: bytes of the edition's code page, row after row, as the page
+  // last took them from the program; glyphs maps them to text.
+  const cells = new Uint8Array(kWidth * kRows).fill(0x20);
+  const cellRows = Array.from({ length: kRows },
+                              (_, r) => cells.subarray(r * kWidth, (r + 1) * kWidth));
   let glyphs = [];
   let cursor = { row: 1, column: 1, shape: 0 };
+  // While the program runs: a function that gives its screen as views of
+  // its memory, the cells and the cursor's row, column and shape (0 hidden,
+  // 1 underline, 2 half block).
+  let programScreen = null;
   let dirty = false;
   let printed = '';
   let keys = [];
@@ -135,14 +144,22 @@
     rowDivs.push(div);
   }
 
-  function blank() {
-    cells = [];
-    for (let r = 0; r < kRows; ++r) cells.push(new Uint8Array(kWidth).fill(0x20));
+  function blank() { cells.fill(0x20); }
+
+  // The program's screen as it stands, into the page's cells and cursor. The
+  // program writes its screen without a word to the page; the page takes it
+  // when it draws, when the program gives the browser its turn (a yield, a
+  // wait for a key, the end) and before a row scrolls away.
+  function takeScreen() {
+    if (!programScreen) return;
+    const now = programScreen();
+    cells.set(now.cells);
+    [cursor.row, cursor.column, cursor.shape] = now.cursor;
   }
 
   function rowText(r) {
     let text = '';
-    for (const byte of cells[r]) text += glyphs.length ? glyphs[byte] : String.fromCharCode(byte);
+    for (const byte of cellRows[r]) text += glyphs.length ? glyphs[byte] : String.fromCharCode(byte);
     return text;
   }
 
@@ -151,7 +168,7 @@
   // The screen's text as one would keep it: rows without their trailing
   // blanks, no blank rows at the end.
   function keptText() {
-    return cells.map((row, r) => trimRow(rowText(r))).join('\n').replace(/\n+$/, '');
+    return cellRows.map((row, r) => trimRow(rowText(r))).join('\n').replace(/\n+$/, '');
   }
 
   // The page's words in the chosen edition's language.
@@ -204,6 +221,7 @@
 
   function draw() {
     dirty = false;
+    takeScreen();
     for (let r = 0; r < kRows; ++r) rowDivs[r].textContent = rowText(r);
     cursorBox.className = ['', 'underline', 'halfBlock'][cursor.shape];
     placeCursor();
@@ -378,23 +396,24 @@
 
   const page = {
     glyphs(points) { glyphs = points.map((p) => String.fromCodePoint(p)); },
-    put(row, column, bytes) { cells[row - 1].set(bytes, column - 1); },
-    scroll(top, bottom) {
-      if (top === 1) {
-        speakFinished(1);
-        ++scrolledAway;
-      }
-      cells.splice(top - 1, 1);
-      cells.splice(bottom - 1, 0, new Uint8Array(kWidth).fill(0x20));
+    attach(screenNow) { programScreen = screenNow; },
+    // The program is about to move rows top+1..bottom up: when that takes
+    // the top row off the screen, it is spoken first.
+    scroll(top) {
+      if (top !== 1) return;
+      takeScreen();
+      speakFinished(1);
+      ++scrolledAway;
     },
-    clear(top, bottom) { for (let r = top; r <= bottom; ++r) cells[r - 1].fill(0x20); },
-    cursor(row, column) { cursor.row = row; cursor.column = column; },
-    shape(shape) { cursor.shape = shape; },
+    // The program gives the browser a turn during a search.
+    turn() {
+      takeScreen();
+      redraw();
+    },
     bell() {
       screen.classList.add('flash');
       setTimeout(() => screen.classList.remove('flash'), 120);
     },
-    flush() { redraw(); },
     print(bytes) {
       for (const byte of bytes) {
         if (byte === 13) continue;
@@ -409,12 +428,15 @@
     takeKey() { return keys.shift() || null; },
     discardKeys() { keys = []; },
     waitKey() {
+      takeScreen();
       redraw();
       speakPrompt();
       if (keys.length) return Promise.resolve();
       return new Promise((resume) => { keyWaiter = resume; });
     },
     ended(code) {
+      takeScreen();
+      programScreen = null;
       running = false;
       exitCode = code;
       document.body.classList.remove('running');
@@ -519,6 +541,7 @@
     blank();
     glyphs = [];
     cursor = { row: 1, column: 1, shape: 0 };
+    programScreen = null;
     keys = [];
     keyWaiter = null;
     exitCode = null;
@@ -635,7 +658,7 @@
 
   // What the browser test reads.
   window.zepraScreen = {
-    text() { return cells.map((row, r) => rowText(r)).join('\n'); },
+    text() { return cellRows.map((row, r) => rowText(r)).join('\n'); },
     cursor() { return Object.assign({}, cursor); },
     running() { return running; },
     exitCode() { return exitCode; },

@@ -2,7 +2,9 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "os/web/browser_keys.h"
 
@@ -17,16 +19,21 @@ EM_JS(void, page_ended, (int code), { Module.zepraPage.ended(code); });
 EM_JS(void, page_glyphs, (const char32_t* table), {
   Module.zepraPage.glyphs(Array.from(HEAPU32.subarray(table >> 2, (table >> 2) + 256)));
 });
-EM_JS(void, page_put, (int row, int column, const char* bytes, int count), {
-  Module.zepraPage.put(row, column, HEAPU8.slice(bytes, bytes + count));
+// Hands the page the screen in the module's memory: `count` cells from
+// `cells`, row after row, and the cursor's row, column and shape at
+// `cursor`. The page reads them through the function it is given, which
+// takes the memory's current views: they are new ones after the memory
+// grows.
+EM_JS(void, page_attach, (const unsigned char* cells, int count, const int* cursor), {
+  Module.zepraPage.attach(() => ({
+    cells: HEAPU8.subarray(cells, cells + count),
+    cursor: HEAP32.subarray(cursor >> 2, (cursor >> 2) + 3),
+  }));
 });
+// Before the program moves the rows: the page speaks the row that leaves
+// the screen.
 EM_JS(void, page_scroll, (int top, int bottom), { Module.zepraPage.scroll(top, bottom); });
-EM_JS(void, page_clear, (int top, int bottom), { Module.zepraPage.clear(top, bottom); });
-EM_JS(void, page_cursor, (int row, int column), { Module.zepraPage.cursor(row, column); });
-// 0 hidden, 1 underline, 2 half block.
-EM_JS(void, page_shape, (int shape), { Module.zepraPage.shape(shape); });
 EM_JS(void, page_bell, (), { Module.zepraPage.bell(); });
-EM_JS(void, page_flush, (), { Module.zepraPage.flush(); });
 EM_JS(void, page_print, (const char* bytes, int count), {
   Module.zepraPage.print(HEAPU8.slice(bytes, bytes + count));
 });
@@ -47,8 +54,10 @@ EM_JS(void, page_discard_keys, (), { Module.zepraPage.discardKeys(); });
 EM_ASYNC_JS(void, page_wait_key, (), { await Module.zepraPage.waitKey(); });
 // Back to the browser for one turn of its event loop: a message to itself,
 // which, unlike a timer, is neither held to 4 ms when turns follow each
-// other nor to a second in a hidden tab.
+// other nor to a second in a hidden tab. The page takes the screen as it
+// stands and draws it at its next frame.
 EM_ASYNC_JS(void, page_yield, (), {
+  Module.zepraPage.turn();
   if (!Module.zepraTurn) {
     const channel = new MessageChannel();
     let resume = null;
@@ -88,57 +97,56 @@ PageDisplay::PageDisplay(CodePage page, volatile std::sig_atomic_t& updateFlag)
     glyphs[static_cast<std::size_t>(byte)] = glyphCodePoint(page, static_cast<unsigned char>(byte));
   }
   page_glyphs(glyphs.data());
+  cells_.fill(' ');
+  page_attach(cells_.data(), static_cast<int>(cells_.size()), &cursor_.row);
+}
+
+unsigned char* PageDisplay::rowCells(int row) {
+  return cells_.data() + static_cast<std::ptrdiff_t>(row - 1) * kWidth;
 }
 
 void PageDisplay::putCells(int row, int column, std::string_view bytes) {
-  page_put(row, column, bytes.data(), size(bytes));
+  if (row < 1 || row > kRows || column < 1 || column > kWidth) return;
+  const std::size_t room = static_cast<std::size_t>(kWidth - column + 1);
+  std::memcpy(rowCells(row) + (column - 1), bytes.data(), std::min(bytes.size(), room));
 }
 
-void PageDisplay::scrollUp(int top, int bottom) { page_scroll(top, bottom); }
-void PageDisplay::clearRows(int top, int bottom) { page_clear(top, bottom); }
+void PageDisplay::scrollUp(int top, int bottom) {
+  page_scroll(top, bottom);
+  top = std::max(top, 1);
+  bottom = std::min(bottom, kRows);
+  if (top > bottom) return;
+  std::memmove(rowCells(top), rowCells(top + 1), static_cast<std::size_t>(bottom - top) * kWidth);
+  std::memset(rowCells(bottom), ' ', kWidth);
+}
+
+void PageDisplay::clearRows(int top, int bottom) {
+  top = std::max(top, 1);
+  bottom = std::min(bottom, kRows);
+  if (top > bottom) return;
+  std::memset(rowCells(top), ' ', static_cast<std::size_t>(bottom - top + 1) * kWidth);
+}
 
 void PageDisplay::placeCursor(int row, int column) {
-  row_ = row;
-  column_ = column;
-  page_cursor(row, column);
+  cursor_.row = row;
+  cursor_.column = column;
 }
 
 void PageDisplay::showCursor(CursorShape shape) {
-  page_shape(shape == CursorShape::underline ? 1 : 2);
+  cursor_.shape = shape == CursorShape::underline ? 1 : 2;
 }
 
-void PageDisplay::hideCursor() { page_shape(0); }
+void PageDisplay::hideCursor() { cursor_.shape = 0; }
 void PageDisplay::bell() { page_bell(); }
 
 void PageDisplay::writePlain(std::string_view bytes) {
-  for (const char byte : bytes) {
-    if (byte == '\r') {
-      column_ = 1;
-    } else if (byte == '\n') {
-      plainLineFeed();
-    } else {
-      putCells(row_, column_, std::string_view(&byte, 1));
-      if (++column_ > width()) {
-        column_ = 1;
-        plainLineFeed();
-      }
-    }
-  }
-  page_cursor(row_, column_);
+  writeTeletype(*this, cursor_.row, cursor_.column, bytes);
 }
 
-void PageDisplay::plainLineFeed() {
-  if (row_ < rows()) {
-    ++row_;
-  } else {
-    scrollUp(1, rows());
-  }
-}
-
-void PageDisplay::flush() {
-  page_flush();
-  updateFlag_ = 1;
-}
+// The page draws when the browser has its turn; the raised flag brings the
+// next check to the keyboard's feed, which gives it that turn once the time
+// slice is over.
+void PageDisplay::flush() { updateFlag_ = 1; }
 
 void PageDisplay::flushFrame() { flush(); }
 
@@ -233,7 +241,6 @@ void PageKeys::gather(KeyboardWatch&) {
   if (!reading_ && ++checks_ % 16 == 0) {
     const double now = emscripten_get_now();
     if (now - sliceStart_ >= kSliceMs) {
-      page_flush();
       page_yield();
       resumed();
       sliceStart_ = emscripten_get_now();
@@ -243,7 +250,6 @@ void PageKeys::gather(KeyboardWatch&) {
 }
 
 bool PageKeys::waitWhilePaused(KeyboardWatch& watch) {
-  page_flush();
   for (;;) {
     const std::size_t before = queue_.size();
     if (!take()) {

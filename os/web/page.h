@@ -6,7 +6,12 @@
 // to the browser's event loop and resumes when the page hands over a key.
 // During a search the keyboard's feed gives the browser a turn every
 // kSliceMs, so that the page draws the dots and takes the break key.
+// The screen's cells and cursor live in the module's memory, where the
+// page's script reads them when it draws, when the browser has its turn and
+// before a row scrolls off the screen: a dot of the search costs the
+// program no call into the page.
 
+#include <array>
 #include <deque>
 #include <string_view>
 
@@ -34,9 +39,11 @@ class PageDisplay final : public Display {
   // that the check that follows gives the browser its turn when the time
   // slice is over.
   PageDisplay(CodePage page, volatile std::sig_atomic_t& updateFlag);
+  PageDisplay(const PageDisplay&) = delete;
+  PageDisplay& operator=(const PageDisplay&) = delete;
 
-  int width() const override { return 80; }
-  int rows() const override { return 25; }
+  int width() const override { return kWidth; }
+  int rows() const override { return kRows; }
   void putCells(int row, int column, std::string_view bytes) override;
   void scrollUp(int top, int bottom) override;
   void clearRows(int top, int bottom) override;
@@ -49,11 +56,27 @@ class PageDisplay final : public Display {
   void flushFrame() override;
 
  private:
-  void plainLineFeed();
+  static constexpr int kWidth = 80;
+  static constexpr int kRows = 25;
+
+  // The visible cursor as the page reads it: three 32-bit numbers. The
+  // shape: 0 hidden, 1 underline, 2 half block. Plain output moves it as
+  // it writes.
+  struct Cursor {
+    int row = 1;
+    int column = 1;
+    int shape = 0;
+  };
+  static_assert(sizeof(Cursor) == 3 * sizeof(int));
+
+  // The first cell of `row`.
+  unsigned char* rowCells(int row);
 
   volatile std::sig_atomic_t& updateFlag_;
-  int row_ = 1;
-  int column_ = 1;
+  // What the page shows, row after row, each byte a cell. The page copies it
+  // from here; the object stays where it is for the whole run.
+  std::array<unsigned char, kWidth * kRows> cells_;
+  Cursor cursor_;
 };
 
 // The answers as the line editor returns them, each also handed to the page
