@@ -3,11 +3,11 @@
 // and a long search broken with Ctrl+C; the typical session on a phone
 // through the input element and the touch keys, pasted with Ctrl+V and
 // Shift+Insert, and run from the link of a run; the load failures, the Copy
-// button, the spoken log, the printer panel, the keys left to the browser
-// and the screen fitting the window. Screen text and cursor are read from
-// the page (window.zepraScreen) and compared with the native program's
-// screens; a screenshot of each goes to the web folder's parent (the build
-// folder).
+// button, the spoken log (also of rows scrolled away), the printer panel,
+// the keys left to the browser and the screen fitting the window. Screen
+// text and cursor are read from the page (window.zepraScreen) and compared
+// with the native program's screens; a screenshot of each goes to the web
+// folder's parent (the build folder).
 // Usage: node page_test.mjs WEB_FOLDER EXPECTED_FOLDER
 import { readFileSync } from 'node:fs';
 import { join, dirname, resolve } from 'node:path';
@@ -111,6 +111,22 @@ try {
   await page.emulateMedia({ media: 'screen' });
   await page.addStyleTag({ content: '#log { position: static; width: auto; height: auto; clip: auto; clip-path: none; white-space: pre; border: 1px solid; }' });
   await page.locator('#log').screenshot({ path: join(shots, 'page-live-region.png') });
+  await page.close();
+
+  // Rows that scroll off the screen are spoken too, each as it stood: four
+  // refused answers before the typical ones push the banner and the first
+  // refusals off the top.
+  const refusals = 4;
+  page = await open(`${base}?edition=zepra&answers=${'abc,'.repeat(refusals)}1,0.5,20`);
+  await ended(page);
+  const spokenAll = await page.evaluate(() => Array.from(document.querySelectorAll('#log div'),
+                                                         (row) => row.textContent));
+  const firstPrompt = rows.indexOf('Inductance in millihenries (mH)? 1');
+  const scrolling = [...rows.slice(0, firstPrompt),
+                     ...Array(refusals).fill(['Inductance in millihenries (mH)? abc', 'Redo from start']).flat(),
+                     ...rows.slice(firstPrompt)];
+  check(spokenAll.join('\n') === scrolling.join('\n'),
+        'the spoken log: the rows scrolled away, each once', spokenAll.join('\n'));
   await page.close();
 
   // A phone: the typical session typed through the input element, as the
