@@ -137,7 +137,10 @@
   let spokenThrough = 0;
   let promptSpokenAt = 0;
 
+  // The rows' divs and the text each shows: a draw sets again only the rows
+  // whose text changed (during a search, the row of dots).
   const rowDivs = [];
+  const shownRows = [];
   for (let r = 0; r < kRows; ++r) {
     const div = document.createElement('div');
     rowsBox.appendChild(div);
@@ -222,7 +225,10 @@
   function draw() {
     dirty = false;
     takeScreen();
-    for (let r = 0; r < kRows; ++r) rowDivs[r].textContent = rowText(r);
+    for (let r = 0; r < kRows; ++r) {
+      const text = rowText(r);
+      if (text !== shownRows[r]) rowDivs[r].textContent = shownRows[r] = text;
+    }
     cursorBox.className = ['', 'underline', 'halfBlock'][cursor.shape];
     placeCursor();
     speakFinished(cursor.row - 1);
