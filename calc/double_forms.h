@@ -73,9 +73,10 @@ namespace zepra::double_forms {
 }
 
 // toSingle(((square(d) * 0.2) * square(N)) / (((3 * d) + (9 * b)) + (10 * c))),
-// the inductance of a pass, for positive singles: the mean diameter d, the
-// turns N, the winding length b and the winding depth c; nothing for other
-// operands, or where the double evaluation lies too near a point halfway
+// the inductance of a pass, for positive finite singles: the mean diameter
+// d, the turns N, the winding length b and the winding depth c; nothing for
+// other operands (an infinite one makes the quotient infinite, zero or not a
+// number), or where the double evaluation lies too near a point halfway
 // between two singles to tell.
 //
 // Both evaluations round the same exact terms the same five times (the
