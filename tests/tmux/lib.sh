@@ -29,7 +29,10 @@ if [ ! -x "$ZEPRA" ]; then
 fi
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/zepra-tmux.XXXXXX")
+# The tmux servers' sockets live in the work folder, and go with it.
+export TMUX_TMPDIR="$WORK"
 TMUX_SOCKET="zepra-$$"
+PANE_SERVERS=0
 
 tm() { tmux -u -L "$TMUX_SOCKET" -f /dev/null "$@"; }
 
@@ -83,6 +86,12 @@ fail() {
 # to the pane is also copied to the file $WORK/bytes.
 pane_start() {
   local width=$1 height=$2 command=$3 pipe=${4:-}
+  # Each pane on a server of its own, at a socket of its own: a server just
+  # ended may still be on its way out, and a client that reaches its socket
+  # then fails ("server exited unexpectedly").
+  tm kill-server > /dev/null 2>&1
+  PANE_SERVERS=$((PANE_SERVERS + 1))
+  TMUX_SOCKET="zepra-$$-$PANE_SERVERS"
   printf '%s\n' "$command" > "$WORK/command.sh"
   cat > "$WORK/runner.sh" <<EOF
 while [ ! -e "$WORK/go" ]; do sleep 0.02; done
