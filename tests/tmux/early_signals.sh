@@ -44,7 +44,6 @@ for signal in TERM HUP QUIT; do
 done
 EOF_STARTS
 rm -f "$WORK/go" "$WORK/rc"
-fresh_server
 pane_start 80 25 "sh '$WORK/starts.sh'"
 pane_wait_end 120
 [ ! -e "$WORK/changed" ] || fail "$(cat "$WORK/changed")"

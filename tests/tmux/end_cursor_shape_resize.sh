@@ -10,7 +10,6 @@ skip_when_emulated
 last_shape() { LC_ALL=C grep -ao $'\e\\[[0-9] q' "$WORK/bytes" | tail -1 | cat -v; }
 
 for disturb in resize continue; do
-  fresh_server
   rm -f "$WORK/rc" "$WORK/go" "$WORK/pid"
   pane_start 80 25 "sh -c 'echo \$\$ > \"$WORK/pid\"; exec \"$ZEPRA\"'" pipe
   pane_wait_text "Inductance"

@@ -15,7 +15,6 @@ modes() { tm display -p -t zepra '#{wrap_flag} #{cursor_flag} #{scroll_region_up
 # COMMAND with the program's pid in $WORK/pid.
 start() {
   rm -f "$WORK/go" "$WORK/rc" "$WORK/pid"
-  fresh_server
   pane_start 80 25 "stty -a > '$WORK/stty_before'; $1; code=\$?; stty -a > '$WORK/stty_after'; exit \$code"
 }
 program() { echo "sh -c 'echo \$\$ > \"$WORK/pid\"; exec \"$ZEPRA\"'"; }

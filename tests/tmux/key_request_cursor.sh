@@ -9,7 +9,6 @@ skip_when_emulated
 
 start_program() {
   rm -f "$WORK/rc" "$WORK/go" "$WORK/pid"
-  tm kill-server > /dev/null 2>&1
   pane_start 80 25 "sh -c 'echo \$\$ > \"$WORK/pid\"; exec \"$ZEPRA\"'" pipe
   pane_wait_text "Inductance"
 }

@@ -263,15 +263,3 @@ run_russian() {
   pane_wait_end
   [ "$PANE_RC" = 0 ] || fail "exit code $PANE_RC"
 }
-
-# fresh_server: ends the tmux server, and waits until it has gone, so that
-# the next pane_start does not meet it on its way out.
-fresh_server() {
-  tm kill-server > /dev/null 2>&1
-  local i=0
-  while tm has-session > /dev/null 2>&1 && [ "$i" -lt 100 ]; do
-    sleep 0.02
-    i=$((i + 1))
-  done
-  sleep 0.1
-}

@@ -16,7 +16,6 @@ modes() { tm display -p -t zepra '#{wrap_flag} #{scroll_region_upper} #{scroll_r
 # once the dots go.
 run() {
   rm -f "$WORK/go" "$WORK/rc" "$WORK/pid"
-  fresh_server
   pane_start 80 25 "stty -a > '$WORK/stty_before'; sh -c 'echo \$\$ > \"$WORK/pid\"; exec \"$ZEPRA\"'; code=\$?; stty -a > '$WORK/stty_after'; exit \$code"
   pane_wait_text "(mH)?"
   local answer

@@ -14,7 +14,6 @@ LONG_SEARCH_WIRE=$(long_search_wire)
 # $WORK/pid, its exit code in $WORK/rc once it has ended.
 start() {
   rm -f "$WORK/rc" "$WORK/go" "$WORK/pid"
-  tm kill-server > /dev/null 2>&1
   pane_start 80 25 "PS1='$ ' bash --norc --noprofile -i"
   sleep 0.3
   tm send-keys -t zepra -l "clear; sh -c 'echo \$\$ > \"$WORK/pid\"; exec \"$ZEPRA\"'; echo \$? > '$WORK/rc.part'; mv '$WORK/rc.part' '$WORK/rc'"

@@ -14,7 +14,6 @@ skip_when_emulated
 # after it; its pid is in $WORK/pid.
 start_program() {
   rm -f "$WORK/rc" "$WORK/go" "$WORK/pid"
-  tm kill-server > /dev/null 2>&1
   pane_start 80 25 "stty -a > '$WORK/stty_before'; sh -c 'echo \$\$ > \"$WORK/pid\"; exec \"$ZEPRA\"'; rc=\$?; stty -a > '$WORK/stty_after'; exit \$rc"
   pane_wait_text "Inductance"
 }

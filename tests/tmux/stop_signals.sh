@@ -10,7 +10,6 @@
 # A pane with an interactive shell, so that jobs can be stopped and resumed.
 start_shell() {
   rm -f "$WORK/go" "$WORK/pid" "$WORK/stty_after"
-  tm kill-server > /dev/null 2>&1
   pane_start 80 25 "PS1='$ ' bash --norc --noprofile -i"
   sleep 0.3
 }

@@ -38,7 +38,6 @@ echo "write() calls of the typed typical run: $writes"
 $(cut -c1-80 "$WORK/trace")"
 
 # 16.7 M layer counts: seconds of dots.
-tm kill-server > /dev/null 2>&1
 rm -f "$WORK/go" "$WORK/rc"
 pane_start 80 25 "printf '1.5E11\r\n2.54E7\r\n1\r\n' | sh -c 'echo \$\$ > \"$WORK/pid\"; exec \"$ZEPRA\"'" pipe
 pane_wait_text "$(printf '%80s' '' | tr ' ' .)"

@@ -23,7 +23,6 @@ resize() {
 typed_run() {
   local size
   rm -f "$WORK/rc" "$WORK/go"
-  tm kill-server > /dev/null 2>&1
   pane_start 80 25 "'$ZEPRA'; echo EXIT=\$?"
   pane_wait_text "(mH)?"
   for size in $1; do resize ${size/x/ }; done

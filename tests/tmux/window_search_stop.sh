@@ -34,7 +34,6 @@ pid() { cat "$WORK/pid"; }
 # first two answers.
 start_run() {
   rm -f "$WORK/go" "$WORK/pid"
-  tm kill-server > /dev/null 2>&1
   pane_start 80 25 "PS1='$ ' bash --norc --noprofile -i"
   sleep 0.3
   shell "clear; sh -c 'echo \$\$ > \"$WORK/pid\"; exec \"$ZEPRA\"'"
