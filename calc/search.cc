@@ -132,9 +132,9 @@ template <class Body>
 // function first with its quick baseline compiler and moves a hot one to its
 // optimising compiler between calls, never within a call that is running. As
 // a function of its own, called once per layer count, the turn search is
-// optimised after its first layer counts; inlined into the dialogue, which is
-// called once, it would run the whole search as baseline code (a quarter
-// slower).
+// optimised after its first layer counts; inlined into the layer search,
+// which is called once, it would run the whole search as baseline code (a
+// quarter slower).
 [[gnu::flatten, gnu::noinline]] void searchTurns(const CoilInputs& inputs, SearchState& state, StepGate& gate) {
   // Every step stores into the state as it goes; the locals only spare the
   // reloads.

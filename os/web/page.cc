@@ -32,7 +32,7 @@ EM_JS(void, page_attach, (const unsigned char* cells, int count, const int* curs
 });
 // Before the program moves the rows: the page speaks the row that leaves
 // the screen.
-EM_JS(void, page_scroll, (int top, int bottom), { Module.zepraPage.scroll(top, bottom); });
+EM_JS(void, page_scroll, (int top), { Module.zepraPage.scroll(top); });
 EM_JS(void, page_bell, (), { Module.zepraPage.bell(); });
 EM_JS(void, page_print, (const char* bytes, int count), {
   Module.zepraPage.print(HEAPU8.slice(bytes, bytes + count));
@@ -112,7 +112,7 @@ void PageDisplay::putCells(int row, int column, std::string_view bytes) {
 }
 
 void PageDisplay::scrollUp(int top, int bottom) {
-  page_scroll(top, bottom);
+  page_scroll(top);
   top = std::max(top, 1);
   bottom = std::min(bottom, kRows);
   if (top > bottom) return;
