@@ -2,17 +2,26 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace zepra {
 namespace {
 
 constexpr int kStandardInput = 0;
 constexpr int kStandardOutput = 1;
 
+// A descriptor that node left non-blocking (a pipe it shares) is tried
+// again until it has room or input, as a blocking one waits.
+bool tryAgain(ssize_t result) {
+  return result < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK);
+}
+
 }  // namespace
 
 void writeStandardOutput(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(kStandardOutput, bytes.data(), bytes.size());
+    if (tryAgain(written)) continue;
     if (written <= 0) return;
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
@@ -31,7 +40,10 @@ void NodeSink::sendHeld() {
 std::optional<unsigned char> NodeSource::read() {
   if (next_ == size_ && !ended_) {
     sendFirst_.sendHeld();
-    const ssize_t got = ::read(kStandardInput, block_, sizeof block_);
+    ssize_t got = 0;
+    do {
+      got = ::read(kStandardInput, block_, sizeof block_);
+    } while (tryAgain(got));
     ended_ = got <= 0;
     next_ = 0;
     size_ = ended_ ? 0 : static_cast<std::size_t>(got);

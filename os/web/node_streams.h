@@ -11,8 +11,9 @@
 
 namespace zepra {
 
-// Writes `bytes` to the standard output; a write that fails or takes
-// nothing (a reader that went away, a full pipe) drops the rest.
+// Writes `bytes` to the standard output; a full non-blocking output is
+// tried again until it has room. A write that fails otherwise or takes
+// nothing (a reader that went away) drops the rest.
 void writeStandardOutput(std::string_view bytes);
 
 // Holds what is written and sends it with one write per sendHeld(), or
