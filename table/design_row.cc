@@ -8,6 +8,7 @@
 #include "console/answer_parser.h"
 #include "console/edition_texts.h"
 #include "console/line_editor.h"
+#include "console/messages.h"
 #include "console/run_end.h"
 
 namespace zepra::table {

@@ -12,6 +12,7 @@
 #include "calc/arithmetic_mode.h"
 #include "console/answer_parser.h"
 #include "console/edition_texts.h"
+#include "console/messages.h"
 #include "table/design_row.h"
 #include "table/figure_text.h"
 #include "tests/support/calc_sweep.h"
