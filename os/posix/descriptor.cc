@@ -19,9 +19,11 @@ int writeAll(int fd, std::string_view bytes, int readyWaitMs) {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && readyWaitMs > 0) {
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && readyWaitMs != 0) {
       pollfd room{fd, POLLOUT, 0};
-      if (::poll(&room, 1, readyWaitMs) > 0) continue;
+      const int ready = ::poll(&room, 1, readyWaitMs);
+      // A descriptor in error reports it through the next write().
+      if (ready > 0 || (ready < 0 && errno == EINTR)) continue;
       failure = EAGAIN;
       break;
     }
@@ -30,6 +32,15 @@ int writeAll(int fd, std::string_view bytes, int readyWaitMs) {
   }
   errno = savedErrno;
   return failure;
+}
+
+bool waitReadable(int fd) {
+  for (;;) {
+    pollfd input{fd, POLLIN, 0};
+    const int ready = ::poll(&input, 1, -1);
+    if (ready > 0) return true;
+    if (ready < 0 && errno != EINTR) return false;
+  }
 }
 
 bool sameTerminal(int fdA, int fdB) {

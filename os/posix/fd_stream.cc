@@ -66,6 +66,9 @@ std::optional<unsigned char> FdSource::read() {
     if (sendFirst_ != nullptr) sendFirst_->sendHeld();
     const ssize_t n = ::read(fd_, block_, sizeof block_);
     if (n < 0 && errno == EINTR) continue;
+    // A non-blocking input (another program left O_NONBLOCK on it) waits
+    // as a blocking one does.
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitReadable(fd_)) continue;
     if (n <= 0) {
       ended_ = true;
       return std::nullopt;

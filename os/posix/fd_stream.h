@@ -11,8 +11,9 @@
 namespace zepra {
 
 // Holds what is written in a buffer of its own and sends it with one
-// write() per sendHeld(), or when the buffer is full. Errors are ignored (a
-// full disk, a reader that went away).
+// write() per sendHeld(), or when the buffer is full; a non-blocking output
+// that is full is waited for. Errors are ignored (a full disk, a reader that
+// went away).
 //
 // The buffer is the output part of the restore record (terminal_restore.h)
 // from construction to destruction: a signal that ends the process writes

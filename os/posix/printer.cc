@@ -52,7 +52,8 @@ void PrinterDevice::write(std::string_view bytes) {
     fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0) refuse(errno);
   }
-  if (const int failure = writeAll(fd_, bytes); failure != 0) refuse(failure);
+  // A printer that takes no more at once is a device timeout, as on the PC.
+  if (const int failure = writeAll(fd_, bytes, 0); failure != 0) refuse(failure);
 }
 
 }  // namespace zepra

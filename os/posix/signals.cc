@@ -46,7 +46,7 @@ struct sigaction gStopAction;
 bool gInstalled = false;
 
 // A full pipe already holds a wake-up.
-void wake() { writeAll(gSignals.wakeWrite, std::string_view("", 1)); }
+void wake() { writeAll(gSignals.wakeWrite, std::string_view("", 1), 0); }
 
 // Ends or stops the process by the signal's default action, which the
 // handler's own mask would otherwise hold back.
