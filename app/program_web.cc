@@ -11,16 +11,12 @@
 #include "console/display.h"
 #include "console/redirection.h"
 #include "console/run_end.h"
-#include "os/posix/descriptor.h"
-#include "os/posix/fd_stream.h"
+#include "os/web/node_streams.h"
 #include "os/web/page.h"
 
 namespace zepra {
 
 namespace {
-
-constexpr int kStandardInput = 0;
-constexpr int kStandardOutput = 1;
 
 // The command-line module under node: both standard streams redirected,
 // whatever they are (Emscripten shows every descriptor as a terminal). No
@@ -28,11 +24,11 @@ constexpr int kStandardOutput = 1;
 int runOnStreams(const EditionTexts& texts) {
   volatile std::sig_atomic_t noEvents = 0;
   NoDisplay display;
-  FdSink out(kStandardOutput, false);
+  NodeSink out;
   NullSink printer;
   RunWiring run({{.inputRedirected = true, .outputRedirected = true}, display, out, printer,
                  noEvents});
-  FdSource input(kStandardInput, &out);
+  NodeSource input(out);
   run.readBytes(input, nullptr, codePageOf(texts));
   const int code = run.run(texts);
   out.sendHeld();
@@ -68,7 +64,7 @@ int runProgram(const EditionTexts& texts) {
   try {
     return onPage() ? runOnPage(texts) : runOnStreams(texts);
   } catch (const std::bad_alloc&) {
-    writeAll(kStandardOutput, kOutOfMemoryReport);
+    writeStandardOutput(kOutOfMemoryReport);
     return 0;
   }
 }

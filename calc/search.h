@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "calc/coil.h"
+#include "calc/report_item.h"
 #include "calc/step_gate.h"
 
 namespace zepra {
@@ -45,20 +46,6 @@ struct CoilReport {
   float dcResistanceOhm = 0;
   float wireDiameterIn = 0;
   float formDiameterIn = 0;
-};
-
-// The figures a report line can print, in the English report's order.
-enum class ReportItem {
-  OverallDiameter,   // toSingle((((w * n) * 2) + f) * kMmPerInch), mm
-  MeanDiameter,      // toSingle(kMmPerInch * d), mm
-  WindingDepth,      // toSingle((n * w) * kMmPerInch), mm (not the stored depth)
-  WindingLength,     // toSingle(kMmPerInch * b), mm
-  WireLength,        // toSingle((l * kMmPerInch) / 1000), m
-  LayerCount,        // n
-  TurnCount,         // N
-  TurnsPerLayer,     // toSingle(floorWhole(N / n)): rounded down
-  ActualInductance,  // toSingle(L / 1000), mH
-  DcResistance,      // R, ohms
 };
 
 // The figure of `item`, computed when asked and rounded to single once.

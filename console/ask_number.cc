@@ -3,7 +3,7 @@
 #include "console/answer_parser.h"
 #include "console/answer_reader.h"
 #include "console/console_writer.h"
-#include "console/edition_texts.h"
+#include "console/messages.h"
 
 namespace zepra {
 namespace {

@@ -4,7 +4,7 @@
 // reads the terminal, feeds the bytes in and takes keys and events out.
 //
 // Each key decoded (key_decoder.h) goes through the watch (watchKey in
-// keyboard_watch.h): Ctrl+S becomes a pause event and is taken out, Ctrl+P
+// watch_keys.h): Ctrl+S becomes a pause event and is taken out, Ctrl+P
 // becomes a printer echo event and goes on as Ctrl+PrtSc. A bracketed paste
 // (between CSI 200~ and CSI 201~) is typed: its control bytes are keys, never
 // events. Decoding stops right after a pause event, so that the key behind
@@ -35,7 +35,7 @@
 
 #include "console/key.h"
 #include "console/key_decoder.h"
-#include "console/keyboard_watch.h"
+#include "console/watch_keys.h"
 
 namespace zepra {
 

@@ -5,16 +5,6 @@
 
 namespace zepra {
 
-WatchedKey watchKey(Key key) {
-  if (key == Key::character(kPauseStandIn)) return {WatchEvent::pause, std::nullopt};
-  if (key == Key::character(kPrinterEchoStandIn)) {
-    return {WatchEvent::printerEcho, Key::named(KeyName::ctrlPrintScreen)};
-  }
-  return {std::nullopt, key};
-}
-
-bool resumesPause(Key key) { return key.name != KeyName::insert; }
-
 KeyboardWatch::KeyboardWatch(volatile std::sig_atomic_t& flag, ConsoleWriter& writer,
                              ReportTarget target)
     : flag_(flag), writer_(writer), target_(target) {}

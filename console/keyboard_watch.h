@@ -11,44 +11,17 @@
 #include <csignal>
 #include <cstdint>
 #include <deque>
-#include <optional>
 
 #include "calc/step_gate.h"
 #include "console/break_control.h"
-#include "console/key.h"
 #include "console/run_end.h"
+#include "console/watch_keys.h"
 
 namespace zepra {
 
 class ConsoleWriter;
 class Keyboard;
 class KeyboardWatch;
-
-enum class WatchEvent : std::uint8_t {
-  breakKey,     // Ctrl+Break: SIGINT from any source
-  pause,        // Ctrl+Num Lock: pause on or off
-  printerEcho,  // Ctrl+PrtSc: the printer echo on or off
-};
-
-// The terminal's stand-ins for the PC's watched keys, as they arrive from the
-// key decoder. Ctrl+S (code 19, the XOFF habit) is the pause key and is taken
-// out of the key stream; Ctrl+P (code 16, the PC's own second printer-echo
-// chord) switches the printer echo and is passed on as Ctrl+PrtSc. The break
-// is Ctrl+C read while no answer is awaited (key_pipeline.h), or SIGINT.
-inline constexpr std::uint8_t kPauseStandIn = 0x13;
-inline constexpr std::uint8_t kPrinterEchoStandIn = 0x10;
-
-// What the watch makes of one key of the stream: the event it raises, if
-// any, and the key that goes on to the reader, if any.
-struct WatchedKey {
-  std::optional<WatchEvent> event;
-  std::optional<Key> passedOn;
-};
-WatchedKey watchKey(Key key);
-
-// Whether a key ends a pause. On the PC the shift, lock and Insert keys do
-// not; of those only Insert reaches a terminal program as a key.
-bool resumesPause(Key key);
 
 // Where the watch's events come from: the signal handlers and the keyboard.
 class WatchFeed {
@@ -76,7 +49,6 @@ class KeyboardWatch final : public BreakControl {
 
   // The gate for the steps: it calls breakCheck() while the flag is up.
   StepGate gate();
-  const volatile std::sig_atomic_t& flag() const { return flag_; }
 
   // Appends an event (in order of arrival) and raises the flag.
   void record(WatchEvent event);

@@ -1,6 +1,6 @@
 #pragma once
 // How a run ends: the break report, the failure reports and the common end.
-// Their texts are in edition_texts.h.
+// Their texts are in messages.h.
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 
 #include "calc/fault.h"
 #include "calc/step_gate.h"
-#include "console/edition_texts.h"
+#include "console/messages.h"
 #include "console/redirection.h"
 
 namespace zepra {

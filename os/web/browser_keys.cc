@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "console/keyboard_watch.h"
+#include "console/watch_keys.h"
 
 namespace zepra {
 

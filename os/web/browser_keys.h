@@ -20,7 +20,7 @@
 //
 // The watched keys: Ctrl+Pause (whose `key` is Cancel) is the break;
 // Ctrl+Num Lock is the pause and Ctrl+PrtSc the printer echo, delivered as
-// the stand-ins the keyboard watch knows (keyboard_watch.h), as are Ctrl+S
+// the stand-ins the keyboard watch knows (watch_keys.h), as are Ctrl+S
 // and Ctrl+P. Ctrl+C is the character 03: the caller makes it the break
 // while no answer is being read, as the terminal's Ctrl+C is.
 

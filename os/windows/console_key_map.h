@@ -42,7 +42,7 @@
 
 #include "console/code_page.h"
 #include "console/key.h"
-#include "console/keyboard_watch.h"
+#include "console/watch_keys.h"
 
 namespace zepra {
 

@@ -28,5 +28,34 @@ forbid os/vt "$system_headers" "an operating-system header"
 forbid calc 'console/.*|os/.*|app/.*' "a higher layer"
 forbid console 'os/.*|app/.*' "a higher layer"
 forbid os 'app/.*' "a higher layer"
-forbid os/vt 'os/posix/.*' "a platform's adapter"
+# A platform's adapters include no other platform's; os/vt/ is shared by
+# the platforms that draw a VT terminal and includes none of them.
+for platform in posix windows web vt; do
+  others=$(printf '%s\n' posix windows web | grep -vx "$platform" | paste -sd'|')
+  forbid "os/$platform" "os/($others)/.*" "another platform's adapter"
+done
+
+# The key maps, the key decoder and the key pipeline are pure rules on
+# bytes and keys: nothing they include, however deep, is of the calculation.
+includes_of() {
+  sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/p' "$1"
+}
+for start in os/windows/console_key_map.cc os/web/browser_keys.cc console/key_decoder.cc \
+             console/key_pipeline.cc console/watch_keys.cc; do
+  seen=" "
+  todo=("$start")
+  while [ ${#todo[@]} -gt 0 ]; do
+    file=${todo[0]}
+    todo=("${todo[@]:1}")
+    for included in $(includes_of "$file"); do
+      case $seen in *" $included "*) continue ;; esac
+      seen="$seen$included "
+      if [[ $included == calc/* ]]; then
+        echo "$start includes $included (through $file): a key file includes the calculation"
+        failed=1
+      fi
+      [ -f "$included" ] && todo+=("$included")
+    done
+  done
+done
 exit $failed
