@@ -43,7 +43,7 @@ def run(options):
         os.write(session.master, answer)
     code = session.exit_code()
     left = termios.tcgetattr(session.master)
-    return code, left, session.shown()
+    return code, left, session.shown_to_end()
 
 trace = os.path.join(work, "trace")
 code, _, _ = run(["-o", trace, "-e", "trace=ioctl,write,poll"])
