@@ -157,6 +157,11 @@ void TerminalKeys::applyMode() {
 }
 
 void TerminalKeys::resumeTerminal() {
+  // The keys a stop that did not happen kept, before any read.
+  unsigned char kept[kKeptInputMax];
+  if (const std::size_t n = takeKeptInput(kept, pipeline_.room()); n > 0) {
+    pipeline_.feed(std::span(kept, n));
+  }
   if (!inForeground(fd_)) return;  // continued in the background
   if (rawSet_) {
     const termios mode = currentMode();
