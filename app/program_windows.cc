@@ -25,7 +25,7 @@ int runOnce(const EditionTexts& texts) {
                                 .outputRedirected = !isConsole(standardOutput()),
                                 .consoleOfItsOwn = consoleIsItsOwn()};
 
-  const CodePage page = codePageOf(texts);
+  const CodePage page = texts.codePage;
   ConsoleDisplay console = openConsoleDisplay(page, !redirection.inputRedirected);
   NoDisplay noDisplay;
   Display& display = console.screen ? static_cast<Display&>(*console.screen) : noDisplay;

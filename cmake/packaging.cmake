@@ -146,7 +146,7 @@ if(WIN32)
   find_program(ZEPRA_GROFF groff)
   if(ZEPRA_GROFF)
     set(manuals)
-    foreach(page zepra zepra-ru)
+    foreach(page ${ZEPRA_EDITIONS})
       # Plain ASCII: no bold, underline or overstrike, no escape sequences.
       execute_process(COMMAND ${ZEPRA_GROFF} -t -man -Tascii -P-cbou
                               ${CMAKE_CURRENT_BINARY_DIR}/app/man/${page}.1
