@@ -14,8 +14,9 @@
 
 namespace zepra {
 
-// The conventions of the system the program runs on: on Windows "/?" asks
-// for the usage too, and the usage speaks of cmd and PowerShell.
+// The conventions of the system the program runs on: on Windows "/?", "-?",
+// "/h" and "/help" (in any case) ask for the usage too, and the usage
+// speaks of cmd and PowerShell.
 enum class CommandLineStyle { posix, windows };
 #ifdef _WIN32
 inline constexpr CommandLineStyle kHostCommandLineStyle = CommandLineStyle::windows;
@@ -24,7 +25,7 @@ inline constexpr CommandLineStyle kHostCommandLineStyle = CommandLineStyle::posi
 #endif
 
 // What the first argument after the program's name asks for:
-// "--help" or "-h" (and on Windows "/?") the usage, "--version" the
+// "--help" or "-h" (and the Windows spellings above) the usage, "--version" the
 // version, anything else (or no argument) nothing. Arguments after the
 // first are not looked at.
 enum class CommandLineRequest { none, usage, version };
@@ -33,9 +34,9 @@ CommandLineRequest commandLineRequest(std::span<const char* const> arguments,
 
 // The answer to a request, in ASCII with LF line ends: for `usage` a short
 // account of the edition's program (with the edition's own note) that says
-// how to give it answers from a file and where to read more (its manual
-// page; on Windows the README.txt that comes with it), for `version` the
-// line "<program> <project version>". Empty for `none`.
+// what an answer may be, how to give answers from a file and where to read
+// more (its manual page; on Windows the README.txt that comes with it), for
+// `version` the line "<program> <project version>". Empty for `none`.
 std::string commandLineAnswer(CommandLineRequest request, const EditionTexts& edition,
                               CommandLineStyle style = kHostCommandLineStyle);
 

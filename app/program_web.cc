@@ -40,6 +40,7 @@ int runOnStreams(const EditionTexts& texts) {
 int runOnPage(const EditionTexts& texts) {
   const CodePage page = texts.codePage;
   volatile std::sig_atomic_t flag = 0;
+  pageTellTexts(texts);
   PageDisplay display(page, flag);
   NullSink out;
   PagePrinter printer;
@@ -58,13 +59,16 @@ int runOnPage(const EditionTexts& texts) {
 }  // namespace
 
 // As on the terminal: "Out of memory" as a start-up failure when the heap
-// cannot hold the program's data.
+// cannot hold the program's data; on the page, the page says it and ends
+// the run.
 int runProgram(const EditionTexts& texts) {
   setArithmeticMode();
+  const bool page = onPage();
   try {
-    return onPage() ? runOnPage(texts) : runOnStreams(texts);
+    return page ? runOnPage(texts) : runOnStreams(texts);
   } catch (const std::bad_alloc&) {
-    writeStandardOutput(kOutOfMemoryReport);
+    if (page) pageOutOfMemory();
+    else writeStandardOutput(kOutOfMemoryReport);
     return 0;
   }
 }

@@ -81,7 +81,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "by Wheeler's multi-layer formula and prints the finished coil: its diameters,\n"
     "depth and length, the length of wire, the layers and turns, the inductance\n"
     "reached and the DC resistance. zepra is the English edition, zepra-ru the\n"
-    "Russian one.")
+    "Russian one. zepra-table designs many coils in one command, from CSV files\n"
+    "or sweeps, and writes CSV, TSV or JSON Lines.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -146,7 +147,7 @@ if(WIN32)
   find_program(ZEPRA_GROFF groff)
   if(ZEPRA_GROFF)
     set(manuals)
-    foreach(page ${ZEPRA_EDITIONS})
+    foreach(page ${ZEPRA_EDITIONS} zepra-table)
       # Plain ASCII: no bold, underline or overstrike, no escape sequences.
       execute_process(COMMAND ${ZEPRA_GROFF} -t -man -Tascii -P-cbou
                               ${CMAKE_CURRENT_BINARY_DIR}/app/man/${page}.1

@@ -75,6 +75,25 @@ void restoreMode(RestoreCause cause) {
   ::tcsetattr(gRecord.modeFd, cause == RestoreCause::hangup ? TCSANOW : TCSAFLUSH, &gRecord.mode);
 }
 
+// Holds every signal that can be held for its lifetime, so that a signal
+// that ends or stops the process never finds the terminal half put back
+// and the record already disarmed: it comes once the restore is done, and
+// finds nothing left to put back. Async-signal-safe.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &previous_);
+  }
+  ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
 void restoreAtExit() { restoreTerminal(RestoreCause::normal); }
 
 void registerAtExit() {
@@ -150,6 +169,7 @@ bool writeHeldOutput(int signal) {
 
 void restoreTerminal(RestoreCause cause) {
   const int savedErrno = errno;
+  const SignalsHeld held;
   if (gRecord.screenArmed != 0 && (gRecord.modeArmed == 0 || inForeground(gRecord.modeFd))) {
     gRecord.screenArmed = 0;
     send(gRecord.screenFd, {gRecord.screen, gRecord.screenLength}, cause);
@@ -161,6 +181,7 @@ void restoreTerminal(RestoreCause cause) {
 
 void restoreTerminalMode() {
   const int savedErrno = errno;
+  const SignalsHeld held;
   restoreMode(RestoreCause::normal);
   closeQuietFdWhenIdle();
   errno = savedErrno;

@@ -81,10 +81,12 @@ bool writeHeldOutput(int signal);
 
 // Puts back everything armed, the screen first, then the mode, and forgets
 // it. Out of the foreground the screen and the mode are left alone (and,
-// for the normal ending, forgotten). Async-signal-safe; errno is kept.
+// for the normal ending, forgotten). Every signal is held meanwhile: one
+// that ends or stops the process comes once all is put back. Async-signal-
+// safe; errno is kept.
 void restoreTerminal(RestoreCause cause);
 // The keyboard's own end: the mode part alone, as restoreTerminal(normal)
-// puts it back; the screen part stays for its owner.
+// puts it back (signals held alike); the screen part stays for its owner.
 void restoreTerminalMode();
 
 }  // namespace zepra

@@ -50,25 +50,23 @@ EM_JS(int, page_take_key, (char* code, int codeSize, char* key, int keySize), {
   return (press.ctrl ? 1 : 0) | (press.shift ? 2 : 0) | (press.alt ? 4 : 0);
 });
 EM_JS(void, page_discard_keys, (), { Module.zepraPage.discardKeys(); });
-// Back to the browser until the page holds a key press.
-EM_ASYNC_JS(void, page_wait_key, (), { await Module.zepraPage.waitKey(); });
-// Back to the browser for one turn of its event loop: a message to itself,
-// which, unlike a timer, is neither held to 4 ms when turns follow each
-// other nor to a second in a hidden tab. The page takes the screen as it
-// stands and draws it at its next frame.
-EM_ASYNC_JS(void, page_yield, (), {
-  Module.zepraPage.turn();
-  if (!Module.zepraTurn) {
-    const channel = new MessageChannel();
-    let resume = null;
-    channel.port1.onmessage = () => resume();
-    Module.zepraTurn = () => new Promise((done) => {
-      resume = done;
-      channel.port2.postMessage(0);
-    });
-  }
-  await Module.zepraTurn();
+// Back to the browser until the page holds a key press. `kind`: what the
+// program waits for, which the page's status tells (0 an answer's keys,
+// 1 the key that ends a pause, 2 the key that ends the run).
+EM_ASYNC_JS(void, page_wait_key, (int kind), { await Module.zepraPage.waitKey(kind); });
+// Back to the browser for one turn of its event loop (the page's own
+// message to itself, so that the module holds no channel). The page takes
+// the screen as it stands and draws it at its next frame.
+EM_ASYNC_JS(void, page_yield, (), { await Module.zepraPage.turn(); });
+// The texts the page looks for on the screen when the run ends: a report
+// row's label (with its item's number) and the turn-limit message.
+EM_JS(void, page_report_label, (int item, const char* bytes, int count), {
+  Module.zepraPage.reportLabel(item, HEAPU8.slice(bytes, bytes + count));
 });
+EM_JS(void, page_turn_limit, (const char* bytes, int count), {
+  Module.zepraPage.turnLimit(HEAPU8.slice(bytes, bytes + count));
+});
+EM_JS(void, page_out_of_memory, (), { Module.zepraPage.outOfMemory(); });
 
 int size(std::string_view bytes) { return static_cast<int>(bytes.size()); }
 
@@ -89,6 +87,15 @@ class Reading {
 bool onPage() { return page_present() != 0; }
 
 void pageRunEnded(int code) { page_ended(code); }
+
+void pageTellTexts(const EditionTexts& texts) {
+  for (const ReportLineText& line : texts.reportLines) {
+    page_report_label(static_cast<int>(line.item), line.label.data(), size(line.label));
+  }
+  page_turn_limit(texts.turnLimitMessage.data(), size(texts.turnLimitMessage));
+}
+
+void pageOutOfMemory() { page_out_of_memory(); }
 
 PageDisplay::PageDisplay(CodePage page, volatile std::sig_atomic_t& updateFlag)
     : updateFlag_(updateFlag) {
@@ -164,8 +171,8 @@ PageKeys::PageKeys(CodePage page, KeyboardWatch& watch, volatile std::sig_atomic
   flag_ = 1;
 }
 
-void PageKeys::waitForPage() {
-  page_wait_key();
+void PageKeys::waitForPage(WaitKind kind) {
+  page_wait_key(static_cast<int>(kind));
   resumed();
 }
 
@@ -207,7 +214,7 @@ std::optional<Key> PageKeys::nextKey() {
       queue_.pop_front();
       return key;
     }
-    waitForPage();
+    waitForPage(WaitKind::answer);
   }
 }
 
@@ -229,7 +236,7 @@ void PageKeys::waitForKey() {
       queue_.pop_front();
       return;
     }
-    waitForPage();
+    waitForPage(WaitKind::anyKey);
   }
 }
 
@@ -253,7 +260,7 @@ bool PageKeys::waitWhilePaused(KeyboardWatch& watch) {
   for (;;) {
     const std::size_t before = queue_.size();
     if (!take()) {
-      waitForPage();
+      waitForPage(WaitKind::pauseEnd);
       continue;
     }
     if (watch.eventsWaiting() > 0) return false;

@@ -18,6 +18,7 @@
 #include "console/answer_reader.h"
 #include "console/code_page.h"
 #include "console/display.h"
+#include "console/edition_texts.h"
 #include "console/byte_stream.h"
 #include "console/key.h"
 #include "console/keyboard.h"
@@ -31,6 +32,12 @@ inline constexpr double kSliceMs = 25;
 bool onPage();
 // Tells the page that the run ended with `code`.
 void pageRunEnded(int code);
+// Hands the page the edition's report labels and turn-limit message, by
+// which it tells from the screen how the run ended and reads the report's
+// figures for its drawing of the coil.
+void pageTellTexts(const EditionTexts& texts);
+// Tells the page that the program ran out of memory: the run ends there.
+void pageOutOfMemory();
 
 class PageDisplay final : public Display {
  public:
@@ -122,8 +129,10 @@ class PageKeys final : public KeySource, public Keyboard, public WatchFeed {
   // Takes the key presses the page holds into the queue, the watched ones
   // into the watch. Returns whether any arrived.
   bool take();
+  // What a wait for the page is for (the page's status says it).
+  enum class WaitKind { answer = 0, pauseEnd = 1, anyKey = 2 };
   // Back to the browser until the page holds a key press.
-  void waitForPage();
+  void waitForPage(WaitKind kind);
   // Back from the browser: keys may have arrived, the next check takes them.
   void resumed();
 

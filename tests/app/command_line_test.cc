@@ -43,9 +43,9 @@ TEST(CommandLineRequestTest, OnlyTheFirstArgumentIsRead) {
   }
 }
 
-// On Windows "/?" asks for the usage as well; elsewhere it is an argument
-// like any other, and ignored.
-TEST(CommandLineRequestTest, SlashQuestionMarkIsTheUsageOnWindowsOnly) {
+// On Windows "/?", "-?", "/h" and "/help" (in any case) ask for the usage
+// as well; elsewhere they are arguments like any other, and ignored.
+TEST(CommandLineRequestTest, WindowsHelpSpellingsAreTheUsageOnWindowsOnly) {
   const struct {
     std::vector<const char*> arguments;
     CommandLineRequest windows;
@@ -55,9 +55,22 @@ TEST(CommandLineRequestTest, SlashQuestionMarkIsTheUsageOnWindowsOnly) {
       {{"zepra", "/?", "--version"}, CommandLineRequest::usage, CommandLineRequest::none},
       {{"zepra", "--help"}, CommandLineRequest::usage, CommandLineRequest::usage},
       {{"zepra", "--version"}, CommandLineRequest::version, CommandLineRequest::version},
-      {{"zepra", "/h"}, CommandLineRequest::none, CommandLineRequest::none},
+      {{"zepra", "-?"}, CommandLineRequest::usage, CommandLineRequest::none},
+      {{"zepra", "/h"}, CommandLineRequest::usage, CommandLineRequest::none},
+      {{"zepra", "/H"}, CommandLineRequest::usage, CommandLineRequest::none},
+      {{"zepra", "/help"}, CommandLineRequest::usage, CommandLineRequest::none},
+      {{"zepra", "/HELP"}, CommandLineRequest::usage, CommandLineRequest::none},
+      {{"zepra", "/Help", "x"}, CommandLineRequest::usage, CommandLineRequest::none},
+      {{"zepra", "-h"}, CommandLineRequest::usage, CommandLineRequest::usage},
+      {{"zepra", "/"}, CommandLineRequest::none, CommandLineRequest::none},
+      {{"zepra", "/he"}, CommandLineRequest::none, CommandLineRequest::none},
+      {{"zepra", "/helpx"}, CommandLineRequest::none, CommandLineRequest::none},
       {{"zepra", "/??"}, CommandLineRequest::none, CommandLineRequest::none},
-      {{"zepra", "-?"}, CommandLineRequest::none, CommandLineRequest::none},
+      {{"zepra", "-?x"}, CommandLineRequest::none, CommandLineRequest::none},
+      {{"zepra", "-H"}, CommandLineRequest::none, CommandLineRequest::none},
+      {{"zepra", "--h"}, CommandLineRequest::none, CommandLineRequest::none},
+      {{"zepra", "-v"}, CommandLineRequest::none, CommandLineRequest::none},
+      {{"zepra", "/v"}, CommandLineRequest::none, CommandLineRequest::none},
       {{"zepra", "x", "/?"}, CommandLineRequest::none, CommandLineRequest::none},
   };
   for (const auto& c : cases) {
@@ -79,6 +92,8 @@ TEST(CommandLineAnswerTest, UsageOfTheEnglishEdition) {
             "Designs a multi-layer air-core coil by Wheeler's formula: it asks for the\n"
             "inductance in millihenries, the diameter of the wire and the diameter of\n"
             "the coil form in millimetres, then prints the finished coil.\n"
+            "Each answer is a plain number with a decimal point and no unit: 0.1 for\n"
+            "100 uH, .5, 1.5E-3; a comma or a unit (0,5  100u  10 mH) is refused.\n"
             "The answers can come from a pipe, one a line:\n"
             "  printf '1\\n0.5\\n20\\n' | zepra\n"
             "\n"
@@ -96,13 +111,15 @@ TEST(CommandLineAnswerTest, UsageOnWindows) {
             "Designs a multi-layer air-core coil by Wheeler's formula: it asks for the\n"
             "inductance in millihenries, the diameter of the wire and the diameter of\n"
             "the coil form in millimetres, then prints the finished coil.\n"
+            "Each answer is a plain number with a decimal point and no unit: 0.1 for\n"
+            "100 uH, .5, 1.5E-3; a comma or a unit (0,5  100u  10 mH) is refused.\n"
             "The answers can come from a file, one a line; in cmd:\n"
             "  zepra < answers.txt > coil.txt\n"
             "in cmd or PowerShell:\n"
             "  type answers.txt | zepra\n"
             "\n"
-            "  /?, -h, --help   show this usage and end\n"
-            "  --version        show the version and end\n"
+            "  /?, /h, /help, -?, -h, --help   show this usage and end\n"
+            "  --version                       show the version and end\n"
             "\n"
             "Any other argument is ignored. More in README.txt, which comes with it.\n");
   const std::string russian =

@@ -12,7 +12,7 @@ source "$(dirname "$0")/install_common.bash"
 # Rows as a reader sees them: no CR, no trailing blanks.
 rows() { tr -d '\r' | sed 's/ *$//'; }
 
-for page in zepra zepra-ru; do
+for page in zepra zepra-ru zepra-table; do
   page_source=$source_root/man/$page.1
   for device in ascii utf8; do
     warnings=$(groff -ww -man -z -T"$device" "$page_source" 2>&1)

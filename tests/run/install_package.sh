@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Debian package made by `cpack -G DEB` from the build:
-# - its file list holds /usr/bin/zepra, /usr/bin/zepra-ru, the two gzipped
+# - its file list holds /usr/bin/zepra, /usr/bin/zepra-ru, /usr/bin/zepra-table, their gzipped
 #   manual pages, the copyright file and changelog.gz, owned by root, and no
 #   other file;
 # - its control data names the package, the project's version, the section,
@@ -44,9 +44,11 @@ deb=${debs[0]}
 expected_files="-rw-r--r-- root/root ./usr/share/doc/zepra/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/zepra/copyright
 -rw-r--r-- root/root ./usr/share/man/man1/zepra-ru.1.gz
+-rw-r--r-- root/root ./usr/share/man/man1/zepra-table.1.gz
 -rw-r--r-- root/root ./usr/share/man/man1/zepra.1.gz
 -rwxr-xr-x root/root ./usr/bin/zepra
--rwxr-xr-x root/root ./usr/bin/zepra-ru"
+-rwxr-xr-x root/root ./usr/bin/zepra-ru
+-rwxr-xr-x root/root ./usr/bin/zepra-table"
 got_files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | LC_ALL=C sort)
 if [ "$got_files" != "$expected_files" ]; then
   fail "dpkg-deb -c: files differ"
@@ -112,7 +114,7 @@ for pair in zepra:typical_unix zepra-ru:ru_typical; do
     fail "extracted $program differs on $name"
   fi
 done
-for page in zepra zepra-ru; do
+for page in zepra zepra-ru zepra-table; do
   warnings=$(LC_ALL=C man --warnings=w -l "$tmp/extracted/usr/share/man/man1/$page.1.gz" \
              2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "extracted $page.1.gz: $warnings"

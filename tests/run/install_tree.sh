@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# cmake --install of the build: the two programs in PREFIX/bin, their
+# cmake --install of the build: the three programs in PREFIX/bin, their
 # gzipped manual pages in PREFIX/share/man/man1 and the licence (copyright)
 # and changelog.gz in PREFIX/share/doc/zepra, nothing else; under DESTDIR
 # when it is set. The man command finds the installed pages through PATH. The installed programs run on their own, and the installed
@@ -11,9 +11,11 @@ source "$(dirname "$0")/install_common.bash"
 
 expected_files="bin/zepra
 bin/zepra-ru
+bin/zepra-table
 share/doc/zepra/changelog.gz
 share/doc/zepra/copyright
 share/man/man1/zepra-ru.1.gz
+share/man/man1/zepra-table.1.gz
 share/man/man1/zepra.1.gz"
 
 # The regular files under a folder, relative to it, sorted.
@@ -27,10 +29,10 @@ check_tree() {  # label tree-root
     diff <(echo "$expected_files") <(echo "$got")
     return
   fi
-  for program in zepra zepra-ru; do
+  for program in zepra zepra-ru zepra-table; do
     [ -x "$tree/bin/$program" ] || fail "$label: bin/$program is not executable"
   done
-  for page in zepra zepra-ru; do
+  for page in zepra zepra-ru zepra-table; do
     local file=$tree/share/man/man1/$page.1.gz
     gzip -t "$file" 2>/dev/null || { fail "$label: $page.1.gz is not gzip"; continue; }
     zcat "$file" | grep -q "^\.TH .*\"zepra $version\"" ||
@@ -56,7 +58,7 @@ check_tree "install --prefix" "$tmp/prefix"
 
 # As the README says: man finds the pages of a prefix whose bin folder is on
 # PATH, or through MANPATH (a trailing ":" keeps the system's pages).
-for page in zepra zepra-ru; do
+for page in zepra zepra-ru zepra-table; do
   wanted=$tmp/prefix/share/man/man1/$page.1.gz
   through_path=$(env -u MANPATH PATH="$tmp/prefix/bin:$PATH" man -w "$page" 2>&1)
   [ "$through_path" = "$wanted" ] || fail "man -w $page with PREFIX/bin on PATH: $through_path"

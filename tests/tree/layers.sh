@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The layers' include arrows: app -> os -> console -> calc, never back up.
-# calc/, console/ and os/vt/ (the terminal bytes shared by the platforms)
-# hold no system call, so no operating-system header; only the platforms'
-# folders of os/ and app/ may include one.
+# The layers' include arrows: app -> os -> console -> calc, never back up;
+# table/ (zepra-table's engine, the calculation's second front end) stands
+# beside console/: app -> table -> console -> calc, and nothing but app/
+# includes it. calc/, console/, table/ and os/vt/ (the terminal bytes
+# shared by the platforms) hold no system call, so no operating-system
+# header; only the platforms' folders of os/ and app/ may include one.
 set -uo pipefail
 root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 cd "$root" || exit 1
@@ -25,9 +27,11 @@ forbid() {
 forbid calc "$system_headers" "an operating-system header"
 forbid console "$system_headers" "an operating-system header"
 forbid os/vt "$system_headers" "an operating-system header"
-forbid calc 'console/.*|os/.*|app/.*' "a higher layer"
-forbid console 'os/.*|app/.*' "a higher layer"
-forbid os 'app/.*' "a higher layer"
+forbid table "$system_headers" "an operating-system header"
+forbid calc 'console/.*|table/.*|os/.*|app/.*' "a higher layer"
+forbid console 'table/.*|os/.*|app/.*' "a higher layer"
+forbid table 'os/.*|app/.*' "a higher layer"
+forbid os 'table/.*|app/.*' "a higher layer"
 # A platform's adapters include no other platform's; os/vt/ is shared by
 # the platforms that draw a VT terminal and includes none of them.
 for platform in posix windows web vt; do

@@ -29,13 +29,15 @@ function check(ok, what, detail = '') {
 const trimmed = (text) => text.split('\n').map((r) => r.replace(/ +$/, '')).join('\n').replace(/\n+$/, '');
 const expected = (name) => trimmed(readFileSync(join(expectedDir, name), 'utf8'));
 
-async function open(address, options = {}) {
+// `before(page)` runs before the page is opened (a route, a listener).
+async function open(address, options = {}, before = null) {
   const context = await browser.newContext(Object.assign({ viewport: { width: 900, height: 700 } },
                                                          options));
   await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: base });
   const page = await context.newPage();
   page.on('pageerror', (error) => check(false, `no page error (${error.message})`));
   page.on('close', () => context.close());
+  if (before) await before(page);
   await page.goto(address);
   return page;
 }
@@ -54,19 +56,26 @@ async function ended(page, timeout = 20000) {
 }
 
 try {
-  // The typical session; only the English edition's files are fetched, and
-  // only when it is run.
-  let page = await open(`${base}?edition=zepra`);
+  // The typical session; the English edition's files, and only those, are
+  // fetched once the page shows, before Run, and not again by the run, which
+  // a click on the empty screen starts.
   const fetched = [];
-  page.on('request', (request) => fetched.push(new URL(request.url()).pathname));
+  let page = await open(`${base}?edition=zepra`, {}, (p) =>
+    p.on('request', (request) => fetched.push(new URL(request.url()).pathname)));
+  await page.waitForFunction(() => typeof window.createZepra === 'function');
   await page.waitForTimeout(200);
-  check(!fetched.some((path) => path.startsWith('/zepra.') || path.startsWith('/zepra-ru.')),
-        'nothing of a module is fetched before Run', fetched.join(' '));
-  await page.click('#run');
-  await prompted(page);
+  const modulesFetched = () => fetched.filter((path) => path.startsWith('/zepra')).join(' ');
+  const early = modulesFetched();
   check(fetched.includes('/zepra.js') && fetched.includes('/zepra.wasm') &&
         !fetched.some((path) => path.startsWith('/zepra-ru')),
-        'Run fetches the English edition\'s files only', fetched.join(' '));
+        'before Run: the English edition\'s files are fetched, the other\'s not', early);
+  check(trimmed(await screenOf(page)) === '' && await page.isVisible('#start-note') &&
+        (await page.textContent('#start-note')).includes('click or tap here'),
+        'before Run: the empty screen says how to start');
+  await page.screenshot({ path: join(shots, 'page-before-run.png') });
+  await page.click('#screen');
+  await prompted(page);
+  check(modulesFetched() === early, 'Run fetches nothing more', fetched.join(' '));
   await typeLine(page, '1');
   await typeLine(page, '0.5');
   await typeLine(page, '20');
@@ -207,24 +216,24 @@ try {
 
   // Loading: the progress while the module arrives; a plain message when
   // it cannot load, also for a page opened as a file.
-  page = await open(`${base}?edition=zepra`);
-  await page.route('**/zepra.wasm', async (route) => {
+  page = await open(`${base}?edition=zepra`, {}, (p) => p.route('**/zepra.wasm', async (route) => {
     await new Promise((later) => setTimeout(later, 700));
     await route.continue();
-  });
+  }));
   await page.click('#run');
   await page.waitForTimeout(300);
   check(await page.isVisible('#loading') && await page.isDisabled('#run'), 'loading: its progress is shown');
   await prompted(page);
   check(!await page.isVisible('#loading'), 'loading: the progress goes when the program runs');
   await page.close();
-  page = await open(`${base}?edition=zepra`);
-  await page.route('**/zepra.wasm', (route) => route.fulfill({ status: 404, body: '' }));
+  page = await open(`${base}?edition=zepra`, {}, (p) =>
+    p.route('**/zepra.wasm', (route) => route.fulfill({ status: 404, body: '' })));
   await page.click('#run');
   await page.waitForSelector('#failure', { state: 'visible' });
   let failure = await page.textContent('#failure');
-  check(failure.includes('could not be loaded') && failure.includes('zepra.wasm: 404') &&
-        await page.isEnabled('#run'), 'load failure: the message, and Run to try again', failure);
+  check(failure.includes('could not be loaded') && failure.includes('answered 404') &&
+        failure.includes('zepra.wasm') && await page.isEnabled('#run'),
+        'load failure: the server\'s answer, and Run to try again', failure);
   await page.screenshot({ path: join(shots, 'page-load-failure.png') });
   await page.close();
   page = await open(pathToFileURL(join(resolve(web), 'index.html')).href);
@@ -236,8 +245,8 @@ try {
   await page.close();
 
   // The keys: Tab stays the editor's; F6 leaves the screen (the cursor goes,
-  // the hint shows); F12 and the zoom keys Ctrl+= and Ctrl+0 are left to the
-  // browser, Ctrl+- is the program's bell.
+  // the hint shows); F12 and the zoom keys Ctrl+=, Ctrl+0 and Ctrl+- (which
+  // only rings the program's bell) are left to the browser.
   page = await start('zepra');
   await page.evaluate(() => {
     window.leftToBrowser = [];
@@ -253,7 +262,7 @@ try {
         'Tab: eight blanks in the answer, the focus stays', JSON.stringify(cursor));
   for (const key of ['F12', 'Control+Equal', 'Control+0', 'Control+Minus']) await page.keyboard.press(key);
   const left = await page.evaluate(() => window.leftToBrowser.join(' '));
-  check(left === 'F12 = 0', 'F12, Ctrl+= and Ctrl+0 go to the browser, Ctrl+- to the program', left);
+  check(left === 'F12 = 0 Ctrl+-', 'F12, Ctrl+=, Ctrl+0 and Ctrl+- go to the browser', left);
   await page.keyboard.press('F6');
   check(await page.evaluate(() => document.activeElement.id) !== 'input' &&
         !await page.isVisible('#cursor') && await page.isVisible('#hint'),
@@ -286,25 +295,48 @@ try {
   await page.close();
 
   // The screen fits the window from a phone to a wide monitor: no sideways
-  // scroll, the whole screen within the window's width, cells of the PC's
-  // proportions (0.6 by 1.25 of the font). At 1366 px the system's scheme is
-  // dark: so is the page's chrome, while the screen stays grey on black.
+  // scroll of the page, cells of the PC's proportions (0.6 by 1.25 of the
+  // font). On a laptop and a desktop the whole screen and the controls' row
+  // are in the window together at the end of a run, with Run again focused
+  // and the status saying how the run ended; on a phone the font stays
+  // readable (11 px at least) and the screen scrolls sideways in its frame.
+  // At 1366 px the system's scheme is dark: so is the page's chrome, while
+  // the screen stays grey on black.
   for (const [width, height, colorScheme] of [[390, 844, 'light'], [1366, 768, 'dark'],
                                               [1920, 1080, 'light']]) {
     page = await open(`${base}?edition=zepra&answers=1,0.5,20`,
                       { viewport: { width, height }, colorScheme });
     await ended(page);
     const box = await page.evaluate(() => {
-      const rect = document.getElementById('screen').getBoundingClientRect();
-      const rows = document.getElementById('rows').getBoundingClientRect();
-      return { left: rect.left, right: rect.right, height: rect.height,
-               scroll: document.documentElement.scrollWidth, client: document.documentElement.clientWidth,
-               cell: (rows.height / 25) / (rows.width / 80) };
+      const rect = (id) => document.getElementById(id).getBoundingClientRect();
+      const screen = rect('screen');
+      const rows = rect('rows');
+      const frame = document.getElementById('frame');
+      const inView = (id) => { const r = rect(id); return r.top >= 0 && r.bottom <= innerHeight && r.height > 0; };
+      return { left: screen.left, right: screen.right, top: screen.top, bottom: screen.bottom,
+               height: screen.height, scroll: document.documentElement.scrollWidth,
+               client: document.documentElement.clientWidth,
+               frameScrolls: frame.scrollWidth > frame.clientWidth,
+               font: parseFloat(getComputedStyle(document.getElementById('screen')).fontSize),
+               cell: (rows.height / 25) / (rows.width / 80),
+               inView: ['run', 'status', 'link-line', 'edition'].every(inView),
+               focused: document.activeElement.id };
     });
-    check(box.scroll <= box.client && box.left >= 0 && box.right <= width &&
-          box.height <= height && Math.abs(box.cell - 1.25 / 0.6) < 0.15 &&
-          (box.right - box.left >= 0.9 * width || box.height >= 0.9 * height),
-          `the screen fits ${width}x${height}`, JSON.stringify(box));
+    const cells = box.scroll <= box.client && Math.abs(box.cell - 1.25 / 0.6) < 0.15;
+    if (width > 1000) {
+      check(cells && box.left >= 0 && box.right <= width && box.top >= 0 && box.bottom <= height &&
+            (box.right - box.left >= 0.9 * width || box.height >= 0.85 * height) && box.inView &&
+            box.focused === 'run',
+            `${width}x${height}: the screen and the controls in the window, Run again focused`,
+            JSON.stringify(box));
+      const status = await page.textContent('#status');
+      check(status.includes('the coil is designed'), `${width}x${height}: the status says how the run ended`,
+            status);
+      await page.screenshot({ path: join(shots, `page-end-${width}.png`) });
+    } else {
+      check(cells && box.font >= 11 && box.frameScrolls, `${width}x${height}: a font of ${box.font} px, ` +
+            'the screen scrolling sideways in its frame', JSON.stringify(box));
+    }
     const colours = await page.evaluate(() => [document.body, document.getElementById('screen')]
       .map((e) => `${getComputedStyle(e).color} on ${getComputedStyle(e).backgroundColor}`).join(', '));
     const chrome = colorScheme === 'dark' ? 'rgb(228, 228, 228) on rgb(30, 30, 30)'

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # The page in headless Chromium: the expected screens are those the native
 # program shows in a terminal (tests/tmux/lib.sh), the page is built in
-# build/wasm/web. Installs the pinned playwright-core (package-lock.json)
+# build/wasm/web. Installs the pinned playwright-core and axe-core (package-lock.json)
 # when it is missing; Chromium is the system's (PATH, or ZEPRA_CHROMIUM).
 # Usage: page_test.sh [WEB_FOLDER]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 web=${1:-$root/build/wasm/web}
-[ -d "$here/node_modules/playwright-core" ] ||
+[ -d "$here/node_modules/playwright-core" ] && [ -d "$here/node_modules/axe-core" ] ||
   (cd "$here" && npm ci --no-audit --no-fund --silent)
 expected=$(mktemp -d "${TMPDIR:-/tmp}/zepra-web.XXXXXX")
 trap 'rm -rf "$expected"' EXIT

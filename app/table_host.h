@@ -1,0 +1,25 @@
+#pragma once
+// What zepra-table asks of the operating system, on POSIX systems, Windows
+// and WebAssembly under node alike: whether a standard stream is a terminal,
+// binary standard streams, the Ctrl+C flag and the number of cores.
+
+#include <csignal>
+#include <cstdio>
+
+namespace zepra {
+
+bool isTerminal(std::FILE* stream);
+
+// Standard input and output carry bytes as they are (Windows: no CR LF
+// translation).
+void useBinaryStandardStreams();
+
+// Catches Ctrl+C (SIGINT; on Windows the console's Ctrl+C event too): the
+// flag becomes non-zero and stays so. A second Ctrl+C ends the process at
+// once, as without the handler.
+const volatile std::sig_atomic_t* watchInterrupt();
+
+// The threads to design on: the cores, 1 where there are no threads.
+unsigned coreCount();
+
+}  // namespace zepra

@@ -1,0 +1,42 @@
+#pragma once
+// Rows of answers from a CSV or TSV text.
+//
+// - CSV as RFC 4180 has it: fields apart by commas, a field in double quotes
+//   may hold commas and doubled quotes (""); the text is TSV (fields apart by
+//   tabs, no quoting) when its first row holds a tab. A quoted field ends on
+//   its row: an answer holds no line end.
+// - Rows end with LF or CR LF; a UTF-8 mark at the start is skipped; the end
+//   of the text ends the last row with or without a line end.
+// - The first row is a header, and skipped, when none of its fields reads as
+//   a number by the answer grammar and one of them holds a letter
+//   ("inductance,wire,form").
+// - A row must have three fields: inductance (mH), wire diameter and form
+//   diameter (mm), each kept exactly as written (blanks too).
+//
+// A bad row is kept in its place with what is wrong: a wrong number of
+// fields, an unterminated quote, text after a closing quote, an empty or
+// blank row, a NUL byte, a field longer than kMaxFieldBytes.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "table/design_row.h"
+
+namespace zepra::table {
+
+// Longer fields are not kept: an answer has at most 255 characters.
+inline constexpr std::size_t kMaxFieldBytes = 4096;
+
+struct InputRow {
+  RowAnswers answers;
+  // Empty for a row of three fields; otherwise what is wrong, with its place:
+  // "rows.csv: row 7, field 2: a NUL byte".
+  std::string error;
+};
+
+// `name` names the text in the errors ("-" is shown as "standard input").
+std::vector<InputRow> readInputRows(std::string_view text, std::string_view name);
+
+}  // namespace zepra::table

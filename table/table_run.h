@@ -1,0 +1,110 @@
+#pragma once
+// zepra-table's engine: rows in, rows out, without any system call.
+//
+// A run holds its rows in order: those of each input text (input_rows.h),
+// then those of the sweep (sweep.h). Each row is designed by designRow,
+// which needs nothing of the run, so rows may be designed on any threads;
+// the run then takes the outcomes back in row order and gives the text to
+// write (row_output.h). With --best it keeps, for each target inductance,
+// the designed row least in the chosen column, and gives them at the end.
+//
+// On one thread, as the page does it (WebAssembly, in a worker):
+//
+//   std::vector<std::string> arguments{"--inductance", "0.1,0.22", "--wire",
+//                                      "E6:0.1..1", "--form", "10..30:5",
+//                                      "--format", "jsonl"};
+//   ParsedOptions parsed = parseOptions(arguments, false);    // parsed.error
+//   OpenedRun opened = openRun(parsed.options, {.format = ...}, {{"rows.csv", text}});
+//   if (!opened.error.empty()) show(opened.error);             // a usage error
+//   TableRun& run = *opened.run;
+//   post(run.header());
+//   StepGate gate;                          // or one whose handler throws to stop
+//   while (!run.done()) post(run.next(100, gate));   // rowsDone() / rowCount()
+//   post(run.finish());                     // the --best rows; empty otherwise
+//   for (const std::string& line : run.takeDiagnostics()) warn(line);
+//
+// Each next() designs at most that many rows, so the worker can post
+// progress and look for a stop between calls; a single row's search may
+// take up to some seconds for extreme answers. Under WebAssembly one
+// thread is all it needs; natively app/zepra_table.cc spreads the rows over
+// threads (each thread with the arithmetic mode set: calc/arithmetic_mode.h).
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calc/step_gate.h"
+#include "table/design_row.h"
+#include "table/input_rows.h"
+#include "table/options.h"
+#include "table/row_output.h"
+#include "table/sweep.h"
+
+namespace zepra::table {
+
+struct InputText {
+  std::string name;  // "-" for standard input
+  std::string text;
+};
+
+class TableRun {
+ public:
+  TableRun(const TableOptions& options, const OutputStyle& style, std::vector<InputRow> fileRows,
+           ValueList inductances, ValueList wires, ValueList forms);
+
+  std::size_t rowCount() const { return fileRows_.size() + sweepRows_; }
+  // Row `index`: its answers, or what is wrong with it.
+  InputRow row(std::size_t index) const;
+  // The outcome of row `index`: designRow, or the bad row's own.
+  static RowOutcome design(const InputRow& row, StepGate& gate);
+
+  // The header row; empty with --no-header, for JSON Lines and with --best
+  // (which writes it in finish()).
+  std::string header() const;
+  // Takes the outcome of the next row in order (rowsDone()) and returns its
+  // text; empty with --best. A bad row's message is kept for
+  // takeDiagnostics().
+  std::string take(const InputRow& row, const RowOutcome& outcome);
+  // Designs and takes up to `maxRows` rows on this thread.
+  std::string next(std::size_t maxRows, StepGate& gate);
+  // The --best rows, after the last row was taken (with the header);
+  // empty without --best.
+  std::string finish();
+
+  std::size_t rowsDone() const { return rowsDone_; }
+  bool done() const { return rowsDone_ == rowCount(); }
+  std::size_t badRows() const { return badRows_; }
+  std::vector<std::string> takeDiagnostics();
+
+ private:
+  struct Best {
+    InputRow row;
+    RowOutcome outcome;
+  };
+  void keepBest(const InputRow& row, const RowOutcome& outcome);
+
+  OutputStyle style_;
+  bool header_;
+  std::optional<Figure> best_;
+  std::vector<InputRow> fileRows_;
+  ValueList inductances_, wires_, forms_;
+  std::size_t sweepRows_ = 0;
+  std::size_t rowsDone_ = 0;
+  std::size_t badRows_ = 0;
+  std::vector<std::string> diagnostics_;
+  // --best: the groups in the order of their first row, found by key.
+  std::vector<Best> bestRows_;
+  std::map<std::string, std::size_t> bestIndex_;
+};
+
+struct OpenedRun {
+  std::unique_ptr<TableRun> run;
+  std::string error;  // a usage error: a bad list or a sweep beyond kMaxSweepRows
+};
+
+OpenedRun openRun(const TableOptions& options, const OutputStyle& style,
+                  const std::vector<InputText>& inputs);
+
+}  // namespace zepra::table
