@@ -98,14 +98,19 @@ void onEnd(int signal) {
 void onStop(int) {
   const int savedErrno = errno;
   const std::sig_atomic_t continues = gSignals.continues;
-  restoreTerminal(RestoreCause::signal);
+  restoreTerminal(RestoreCause::stop);
   raiseByDefault(SIGTSTP);
   ::sigaction(SIGTSTP, &gStopAction, nullptr);
-  // Continued: SIGCONT has been counted by its own handler. A stop that
-  // did not happen (the kernel drops it in an orphaned process group)
+  // Continued: SIGCONT has been counted by its own handler, and the keys
+  // typed before the stop go as the flush took those typed after. A stop
+  // that did not happen (the kernel drops it in an orphaned process group)
   // counts as a continue all the same: the terminal is taken again and the
-  // screen drawn again at once.
-  if (gSignals.continues == continues) count(gSignals.continues);
+  // screen drawn again at once, and the keys kept are read first.
+  if (gSignals.continues == continues) {
+    count(gSignals.continues);
+  } else {
+    forgetKeptInput();
+  }
   errno = savedErrno;
 }
 

@@ -9,20 +9,7 @@
 # undisturbed run under strace counts the calls.
 # Exit codes: 0 passed, 1 failed, 77 skipped.
 source "$(dirname "$0")/process_common.bash"
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-
-if [ -n "${ZEPRA_EMULATOR:-}" ]; then
-  echo "SKIP: signal timing under an emulator"
-  exit 77
-fi
-if ! command -v python3 >/dev/null || ! command -v strace >/dev/null; then
-  echo "SKIP: no python3 or no strace"
-  exit 77
-fi
-if ! strace -qq -o /dev/null true 2>/dev/null; then
-  echo "SKIP: strace cannot trace here"
-  exit 77
-fi
+skip_unless_traceable
 
 PYTHONPATH="$(dirname "$0")" python3 - "$program" "$work" <<'EOF'
 import os, pty, re, sys, termios, time
@@ -43,7 +30,7 @@ def run(options):
         os.write(session.master, answer)
     code = session.exit_code()
     left = termios.tcgetattr(session.master)
-    return code, left, session.shown()
+    return code, left, session.shown_to_end()
 
 trace = os.path.join(work, "trace")
 code, _, _ = run(["-o", trace, "-e", "trace=ioctl,write,poll"])
