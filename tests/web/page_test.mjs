@@ -79,6 +79,7 @@ try {
   await page.click('#screen');
   await prompted(page);
   check(modulesFetched() === early, 'Run fetches nothing more', fetched.join(' '));
+  check(!fetched.some((path) => path.includes('table')), 'nothing of the table panel before it is opened');
   await typeLine(page, '1');
   await typeLine(page, '0.5');
   await typeLine(page, '20');
@@ -555,6 +556,45 @@ try {
   await page.click('#run');
   await prompted(page);
   check(await page.isHidden('#failure'), 'the failed module is forgotten: Run again loads and runs it');
+  await page.close();
+
+  // The table panel: loaded when opened; the sweep of three lists made by
+  // the engine in a worker, byte for byte the native zepra-table's CSV;
+  // sorted by a column; downloaded; its link makes it again; the chart has
+  // a point for each designed row.
+  page = await open(`${base}?edition=zepra`, { viewport: { width: 1366, height: 900 } });
+  await page.click('#table-summary');
+  await page.waitForSelector('#table-make');
+  await page.click('#table-make');
+  await page.waitForSelector('#table-links', { state: 'visible', timeout: 30000 });
+  const nativeTable = readFileSync(join(expectedDir, 'table.csv'), 'utf8');
+  const tableCsv = await page.evaluate(() => window.zepraTablePanel.csv());
+  check(tableCsv === nativeTable, 'table: the sweep as the native zepra-table writes it (CSV)',
+        tableCsv.slice(0, 400));
+  const downloaded = await page.evaluate(async () =>
+    (await fetch(document.getElementById('table-csv').href)).text());
+  check(downloaded === nativeTable, 'table: Download CSV gives that CSV');
+  const columnOf = (name) => page.evaluate((n) => window.zepraTablePanel.columns().indexOf(n), name);
+  const resistance = await columnOf('resistance_ohm');
+  await page.click(`#table-rows th button[data-column="${resistance}"]`);
+  const sorted = await page.evaluate((c) => Array.from(document.querySelectorAll('#table-rows tbody tr'),
+                                                       (tr) => tr.children[c].textContent), resistance);
+  const values = sorted.filter((v) => v !== '').map(Number);
+  check(sorted.length === 63 && values.every((v, i) => i === 0 || values[i - 1] <= v) &&
+        sorted.slice(values.length).every((v) => v === '') &&
+        await page.getAttribute(`#table-rows th:nth-child(${resistance + 1})`, 'aria-sort') === 'ascending',
+        'table: 63 rows, sorted by resistance', sorted.join(' '));
+  const designedRows = nativeTable.split('\r\n').filter((line) => line.includes(',designed,')).length;
+  const points = await page.locator('#table-chart svg circle').count();
+  check(points === designedRows && points > 0, `table: the chart's points, one a designed row (${points})`);
+  await page.locator('#table-panel').screenshot({ path: join(shots, 'page-table.png') });
+  const tableAddress = await page.getAttribute('#table-link', 'href');
+  await page.close();
+  page = await open(tableAddress);
+  await page.waitForSelector('#table-links', { state: 'visible', timeout: 30000 });
+  check(await page.evaluate(() => window.zepraTablePanel.csv()) === nativeTable &&
+        await page.evaluate(() => document.getElementById('table-panel').open),
+        'table: its link makes the same table again', tableAddress);
   await page.close();
 
   // 30 long searches one after the other: every run's module (its memory
