@@ -62,7 +62,7 @@ int runOnce(const EditionTexts& texts) {
   const Redirection redirection{.inputRedirected = ::isatty(STDIN_FILENO) == 0,
                                 .outputRedirected = ::isatty(STDOUT_FILENO) == 0};
 
-  const CodePage page = codePageOf(texts);
+  const CodePage page = texts.codePage;
   std::unique_ptr<Terminal> terminal = openTerminal(page, windowChangeCount());
   if (terminal && redirection.outputRedirected) terminal->keepRowsBelowAtEnd();
   NoDisplay noDisplay;

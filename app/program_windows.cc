@@ -25,7 +25,7 @@ int runOnce(const EditionTexts& texts) {
                                 .outputRedirected = !isConsole(standardOutput()),
                                 .consoleOfItsOwn = consoleIsItsOwn()};
 
-  const CodePage page = codePageOf(texts);
+  const CodePage page = texts.codePage;
   ConsoleDisplay console = openConsoleDisplay(page, !redirection.inputRedirected);
   // The title names the edition while the program draws on the console.
   std::optional<ConsoleTitle> title;
