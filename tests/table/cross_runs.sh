@@ -178,7 +178,7 @@ while IFS= read -r table_row; do
       echo "  zepra:       $run_outcome" | sed -n l
     fi
   fi
-done <"$work/table.tsv"
+done < <(tr -d '\r' <"$work/table.tsv")
 summary="designed ${seen[designed]:-0}, turn-limit ${seen[turn-limit]:-0}, refused ${seen[refused]:-0}, failed ${seen[failed]:-0}"
 if [ "$differences" -ne 0 ]; then
   echo "FAIL $differences of $rows rows differ ($summary)"
