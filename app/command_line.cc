@@ -9,6 +9,21 @@ namespace {
 
 constexpr std::string_view kVersion = ZEPRA_VERSION;
 
+// The spellings of a request for help that Windows programs answer: "/?",
+// "-?", and "/h" or "/help" in any case.
+bool isWindowsHelp(std::string_view argument) {
+  if (argument == "/?" || argument == "-?") return true;
+  if (argument.size() < 2 || argument[0] != '/') return false;
+  std::string word;
+  for (const char c : argument.substr(1)) word += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return word == "h" || word == "help";
+}
+
+// What an answer may be, and the refusals a newcomer meets first.
+constexpr std::string_view kAnswersLine =
+    "Each answer is a plain number with a decimal point and no unit: 0.1 for\n"
+    "100 uH, .5, 1.5E-3; a comma or a unit (0,5  100u  10 mH) is refused.\n";
+
 }  // namespace
 
 CommandLineRequest commandLineRequest(std::span<const char* const> arguments,
@@ -16,13 +31,14 @@ CommandLineRequest commandLineRequest(std::span<const char* const> arguments,
   if (arguments.size() < 2 || arguments[1] == nullptr) return CommandLineRequest::none;
   const std::string_view first = arguments[1];
   if (first == "--help" || first == "-h") return CommandLineRequest::usage;
-  if (first == "/?" && style == CommandLineStyle::windows) return CommandLineRequest::usage;
+  if (style == CommandLineStyle::windows && isWindowsHelp(first)) return CommandLineRequest::usage;
   if (first == "--version") return CommandLineRequest::version;
   return CommandLineRequest::none;
 }
 
-std::string commandLineAnswer(CommandLineRequest request, std::string_view program,
+std::string commandLineAnswer(CommandLineRequest request, const EditionTexts& edition,
                               CommandLineStyle style) {
+  const std::string_view program = edition.programName;
   const bool windows = style == CommandLineStyle::windows;
   std::string text;
   switch (request) {
@@ -37,7 +53,8 @@ std::string commandLineAnswer(CommandLineRequest request, std::string_view progr
       text.append("Designs a multi-layer air-core coil by Wheeler's formula: it asks for the\n"
                   "inductance in millihenries, the diameter of the wire and the diameter of\n"
                   "the coil form in millimetres, then prints the finished coil.\n");
-      if (program == "zepra-ru") text.append("This is the Russian edition; its texts are in code page 866.\n");
+      text.append(kAnswersLine);
+      text.append(edition.usageNote);
       if (windows) {
         // cmd redirects both ways; PowerShell has no "<" but pipes a file.
         const std::string name(program);
@@ -45,8 +62,8 @@ std::string commandLineAnswer(CommandLineRequest request, std::string_view progr
             .append(name + " < answers.txt > coil.txt\nin cmd or PowerShell:\n  type answers.txt | ")
             .append(name)
             .append("\n\n"
-                    "  /?, -h, --help   show this usage and end\n"
-                    "  --version        show the version and end\n\n"
+                    "  /?, /h, /help, -?, -h, --help   show this usage and end\n"
+                    "  --version                       show the version and end\n\n"
                     "Any other argument is ignored. More in README.txt, which comes with it.\n");
         break;
       }
@@ -63,16 +80,18 @@ std::string commandLineAnswer(CommandLineRequest request, std::string_view progr
   return text;
 }
 
-std::optional<int> answerCommandLine(int argc, const char* const* argv, std::string_view program) {
+std::optional<int> answerCommandLine(int argc, const char* const* argv,
+                                     const EditionTexts& edition) {
   const CommandLineRequest request =
       commandLineRequest(std::span<const char* const>(argv, static_cast<std::size_t>(argc)));
   if (request == CommandLineRequest::none) return std::nullopt;
-  const std::string text = commandLineAnswer(request, program);
+  const std::string text = commandLineAnswer(request, edition);
   errno = 0;
   const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   if (written && std::fflush(stdout) == 0) return 0;
   // As common tools do: the reason on standard error, and a failure.
   const int error = errno != 0 ? errno : EIO;
+  const std::string_view program = edition.programName;
   std::fprintf(stderr, "%.*s: write error: %s\n", static_cast<int>(program.size()), program.data(),
                std::strerror(error));
   return 1;

@@ -10,10 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "console/edition_texts.h"
+
 namespace zepra {
 
-// The conventions of the system the program runs on: on Windows "/?" asks
-// for the usage too, and the usage speaks of cmd and PowerShell.
+// The conventions of the system the program runs on: on Windows "/?", "-?",
+// "/h" and "/help" (in any case) ask for the usage too, and the usage
+// speaks of cmd and PowerShell.
 enum class CommandLineStyle { posix, windows };
 #ifdef _WIN32
 inline constexpr CommandLineStyle kHostCommandLineStyle = CommandLineStyle::windows;
@@ -22,7 +25,7 @@ inline constexpr CommandLineStyle kHostCommandLineStyle = CommandLineStyle::posi
 #endif
 
 // What the first argument after the program's name asks for:
-// "--help" or "-h" (and on Windows "/?") the usage, "--version" the
+// "--help" or "-h" (and the Windows spellings above) the usage, "--version" the
 // version, anything else (or no argument) nothing. Arguments after the
 // first are not looked at.
 enum class CommandLineRequest { none, usage, version };
@@ -30,17 +33,18 @@ CommandLineRequest commandLineRequest(std::span<const char* const> arguments,
                                       CommandLineStyle style = kHostCommandLineStyle);
 
 // The answer to a request, in ASCII with LF line ends: for `usage` a short
-// account of the program named `program` ("zepra" or "zepra-ru") that says
-// how to give it answers from a file and where to read more (its manual
-// page; on Windows the README.txt that comes with it), for `version` the
-// line "<program> <project version>". Empty for `none`.
-std::string commandLineAnswer(CommandLineRequest request, std::string_view program,
+// account of the edition's program (with the edition's own note) that says
+// what an answer may be, how to give answers from a file and where to read
+// more (its manual page; on Windows the README.txt that comes with it), for
+// `version` the line "<program> <project version>". Empty for `none`.
+std::string commandLineAnswer(CommandLineRequest request, const EditionTexts& edition,
                               CommandLineStyle style = kHostCommandLineStyle);
 
 // For main: when the command line `argv` (argc entries) is a request, writes
-// its answer to standard output and gives the exit code (0, or 1 when the
+// the answer to standard output and gives the exit code (0, or 1 when the
 // answer could not be written, after "<program>: write error: <reason>" on
 // standard error); otherwise nothing, and the run follows.
-std::optional<int> answerCommandLine(int argc, const char* const* argv, std::string_view program);
+std::optional<int> answerCommandLine(int argc, const char* const* argv,
+                                     const EditionTexts& edition);
 
 }  // namespace zepra

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
 
 #include "app/run_wiring.h"
 #include "calc/arithmetic_mode.h"
@@ -27,11 +28,41 @@ namespace zepra {
 
 namespace {
 
+// Whether the terminal's character set `charset` shows every letter of
+// code page 866's Cyrillic alphabet (bytes 80-AF and E0-EF) as itself,
+// not as the "?" of a glyph it lacks.
+bool showsCyrillic(std::string_view charset) {
+  const GlyphEncoding glyphs = makeGlyphEncoding(CodePage::cp866, charset);
+  for (int b = 0x80; b <= 0xEF; ++b) {
+    if (b >= 0xB0 && b <= 0xDF) continue;
+    if (glyphs[static_cast<std::size_t>(b)].view() == "?") return false;
+  }
+  return true;
+}
+
+// The Russian edition drawn on a terminal whose locale has no Cyrillic
+// letters shows each of them as "?". After such a run, when standard error
+// is a terminal too (a person reads it), two lines there say why and how
+// to run it instead. Nothing for a locale that shows the letters, whose
+// screen is as always, nor when the output or standard error is
+// redirected.
+void hintAtLocale(CodePage page, const Redirection& redirection, bool drewOnTerminal) {
+  if (page != CodePage::cp866 || !drewOnTerminal || redirection.outputRedirected ||
+      ::isatty(STDERR_FILENO) == 0) {
+    return;
+  }
+  const std::string charset = localeCharset();
+  if (showsCyrillic(charset)) return;
+  const std::string hint = "zepra-ru: the Cyrillic letters show as ? in the character set " + charset +
+                           ";\nzepra-ru: a UTF-8 locale shows them, such as LC_ALL=C.UTF-8 zepra-ru\n";
+  writeAll(STDERR_FILENO, hint);
+}
+
 int runOnce(const EditionTexts& texts) {
   const Redirection redirection{.inputRedirected = ::isatty(STDIN_FILENO) == 0,
                                 .outputRedirected = ::isatty(STDOUT_FILENO) == 0};
 
-  const CodePage page = codePageOf(texts);
+  const CodePage page = texts.codePage;
   std::unique_ptr<Terminal> terminal = openTerminal(page, windowChangeCount());
   if (terminal && redirection.outputRedirected) terminal->keepRowsBelowAtEnd();
   NoDisplay noDisplay;
@@ -60,6 +91,7 @@ int runOnce(const EditionTexts& texts) {
     run.writer().placeCursorForNextOutput();
     terminal->restore();
   }
+  hintAtLocale(page, redirection, terminal != nullptr);
   return code;
 }
 

@@ -25,8 +25,11 @@ int runOnce(const EditionTexts& texts) {
                                 .outputRedirected = !isConsole(standardOutput()),
                                 .consoleOfItsOwn = consoleIsItsOwn()};
 
-  const CodePage page = codePageOf(texts);
+  const CodePage page = texts.codePage;
   ConsoleDisplay console = openConsoleDisplay(page, !redirection.inputRedirected);
+  // The title names the edition while the program draws on the console.
+  std::optional<ConsoleTitle> title;
+  if (console.screen) title.emplace(page == CodePage::cp866 ? L"zepra-ru" : L"zepra");
   NoDisplay noDisplay;
   Display& display = console.screen ? static_cast<Display&>(*console.screen) : noDisplay;
 

@@ -132,9 +132,11 @@ endif()
 # unpacked and run: the two statically linked programs in bin/, and for the
 # user, with CR LF line ends: README.txt (app/windows/README.txt: running
 # the programs, the keys, redirected use from cmd and PowerShell),
-# LICENSE.txt, and the manual pages as plain text in doc/ (formatted by
-# groff when CMake configures). The developers' README and the troff pages
-# stay out.
+# LICENSE.txt, and the manuals written for Windows in doc/:
+# app/windows/zepra.txt in English (ASCII) and app/windows/zepra-ru.txt in
+# Russian (UTF-8 with a byte order mark, which Notepad reads), and
+# zepra-table's manual page as plain text. The developers' README and the
+# troff pages stay out.
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME zepra-${PROJECT_VERSION}-win64)
@@ -144,10 +146,17 @@ if(WIN32)
                  NEWLINE_STYLE CRLF)
   configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${windows_docs}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${windows_docs}/README.txt ${windows_docs}/LICENSE.txt DESTINATION .)
+  foreach(page ${ZEPRA_EDITIONS})
+    configure_file(${PROJECT_SOURCE_DIR}/app/windows/${page}.txt ${windows_docs}/doc/${page}.txt @ONLY
+                   NEWLINE_STYLE CRLF)
+    install(FILES ${windows_docs}/doc/${page}.txt DESTINATION doc)
+  endforeach()
+  # zepra-table's manual page, as plain text (formatted by groff when CMake
+  # configures).
   find_program(ZEPRA_GROFF groff)
   if(ZEPRA_GROFF)
     set(manuals)
-    foreach(page zepra zepra-ru zepra-table)
+    foreach(page zepra-table)
       # Plain ASCII: no bold, underline or overstrike, no escape sequences.
       execute_process(COMMAND ${ZEPRA_GROFF} -t -man -Tascii -P-cbou
                               ${CMAKE_CURRENT_BINARY_DIR}/app/man/${page}.1
@@ -164,7 +173,7 @@ if(WIN32)
     endforeach()
     install(FILES ${manuals} DESTINATION doc)
   else()
-    message(WARNING "groff was not found (Debian: groff-base): the zip holds no manual pages")
+    message(WARNING "groff was not found (Debian: groff-base): the zip holds no zepra-table manual")
   endif()
 endif()
 

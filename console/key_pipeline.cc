@@ -10,17 +10,23 @@ constexpr unsigned char kSuspendSignalKey = 0x1A;  // Ctrl+Z
 
 }  // namespace
 
-std::size_t KeyPipeline::feed(std::span<const unsigned char> bytes) {
+std::size_t KeyPipeline::feed(std::span<const unsigned char> bytes, bool afterQuiet) {
   const std::size_t taken = std::min(bytes.size(), room());
   // The decoded front is dropped here, once per feed, not once per key.
   bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(head_));
+  if (pasteCut_ != kNoCut) pasteCut_ -= std::min(pasteCut_, head_);
   head_ = 0;
+  if (afterQuiet && taken > 0) pasteCut_ = bytes_.size();
   bytes_.insert(bytes_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(taken));
   return taken;
 }
 
 std::optional<Key> KeyPipeline::decodeOne(bool settle) {
   while (head_ < bytes_.size()) {
+    if (head_ >= pasteCut_) {
+      inPaste_ = false;
+      pasteCut_ = kNoCut;
+    }
     const std::span<const unsigned char> bytes = std::span(bytes_).subspan(head_);
     DecodeResult result = decodeKey(bytes, setup_);
     if (result.status == DecodeStatus::needMore) {
@@ -98,6 +104,7 @@ void KeyPipeline::discard() {
   keys_.clear();
   events_.clear();
   inPaste_ = false;
+  pasteCut_ = kNoCut;
 }
 
 }  // namespace zepra

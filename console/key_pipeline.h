@@ -6,8 +6,8 @@
 // Each key decoded (key_decoder.h) goes through the watch (watchKey in
 // watch_keys.h): Ctrl+S becomes a pause event and is taken out, Ctrl+P
 // becomes a printer echo event and goes on as Ctrl+PrtSc. A bracketed paste
-// (between CSI 200~ and CSI 201~) is typed: its control bytes are keys, never
-// events. Decoding stops right after a pause event, so that the key behind
+// (between CSI 200~ and CSI 201~, or a quiet time when the end marker is
+// lost) is typed: its control bytes are keys, never events. Decoding stops right after a pause event, so that the key behind
 // it can end the pause (takeResumingKey) rather than go to the reader.
 //
 // The terminal's signal keys are the pipeline's to read: outside a key
@@ -50,7 +50,13 @@ class KeyPipeline {
   // How many bytes feed() takes now; 0 while the stage is full.
   std::size_t room() const { return kByteCapacity - heldBytes(); }
   // Appends the first room() of `bytes`; returns how many were taken.
-  std::size_t feed(std::span<const unsigned char> bytes);
+  // `afterQuiet`: nothing came for kPasteQuietMilliseconds before them. A
+  // terminal sends a paste at once, so a paste still open there has lost
+  // its end marker: it ends before these bytes, and the watch's keys and
+  // the signal keys among them act again.
+  std::size_t feed(std::span<const unsigned char> bytes, bool afterQuiet = false);
+
+  static constexpr int kPasteQuietMilliseconds = 500;
 
   // Decodes the bytes fed into keys and events, in order, until the bytes
   // end (or end inside a key), the keys are full, a pause event was raised
@@ -96,6 +102,9 @@ class KeyPipeline {
   std::deque<Key> keys_;
   std::deque<WatchEvent> events_;
   bool inPaste_ = false;
+  // Where in bytes_ a paste still open ends for want of its end marker.
+  std::size_t pasteCut_ = kNoCut;
+  static constexpr std::size_t kNoCut = static_cast<std::size_t>(-1);
   bool keyWait_ = true;
   bool suspend_ = false;
 };

@@ -85,6 +85,7 @@
         `about ${f.wireLength} m of wire.`,
       copySvg: 'Copy as SVG', svgCopied: 'Copied as SVG',
       downloadSvg: 'Download the drawing (SVG)',
+      tableSummary: 'Table: many coils at once',
     },
     ru: {
       title: 'zepra-ru: многослойные катушки без сердечника',
@@ -148,6 +149,7 @@
         `около ${f.wireLength} м провода.`,
       copySvg: 'Копировать как SVG', svgCopied: 'Скопировано как SVG',
       downloadSvg: 'Скачать чертёж (SVG)',
+      tableSummary: 'Таблица: много катушек сразу',
     },
   };
 
@@ -958,6 +960,7 @@
     $('printer-summary').textContent = w.printer;
     printerLink.textContent = w.download;
     $('copy-svg').textContent = w.copySvg;
+    $('table-summary').textContent = w.tableSummary;
     $('coil-download').textContent = w.downloadSvg;
     showPrinted();
     showState();
@@ -1126,6 +1129,26 @@
     setTimeout(() => { $('copy-svg').textContent = wordsNow().copySvg; }, 1500);
   }
 
+  // --- The table panel -------------------------------------------------
+
+  // Its script comes only when the panel is first opened (or an address
+  // asks for a table); `then` gets the panel once it is there.
+  const tablePanel = $('table-panel');
+  let tableScript = null;
+  function withTablePanel(then) {
+    if (!tableScript) {
+      tableScript = new Promise((done, fail) => {
+        const script = document.createElement('script');
+        script.src = 'zepra-table-panel.js';
+        script.onload = () => done(window.zepraTablePanel);
+        script.onerror = () => { tableScript = null; fail(new Error('zepra-table-panel.js did not load')); };
+        document.head.appendChild(script);
+      });
+    }
+    tableScript.then(then, (error) => console.error(error));
+  }
+  tablePanel.addEventListener('toggle', () => { if (tablePanel.open) withTablePanel(() => {}); });
+
   runButton.addEventListener('click', () => run());
   copyButton.addEventListener('click', copyText);
   $('copy-svg').addEventListener('click', copySvg);
@@ -1161,6 +1184,14 @@
     const query = location.search.replace(/^\?/, '').split('&');
     const edition = new URLSearchParams(location.search).get('edition');
     editionBox.value = isEdition(edition) ? edition : 'zepra';
+    // ?inductances=...&wires=...&forms=... makes that table in the panel.
+    const search = new URLSearchParams(location.search);
+    if (['inductances', 'wires', 'forms'].some((name) => search.has(name))) {
+      tablePanel.open = true;
+      const lists = Object.fromEntries(['inductances', 'wires', 'forms']
+        .filter((name) => search.has(name)).map((name) => [name, search.get(name)]));
+      withTablePanel((panel) => panel.make(lists));
+    }
     const answerPart = query.find((part) => part.startsWith('answers='));
     if (answerPart === undefined) return null;
     const value = answerPart.slice('answers='.length);

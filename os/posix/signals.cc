@@ -98,14 +98,19 @@ void onEnd(int signal) {
 void onStop(int) {
   const int savedErrno = errno;
   const std::sig_atomic_t continues = gSignals.continues;
-  restoreTerminal(RestoreCause::signal);
+  restoreTerminal(RestoreCause::stop);
   raiseByDefault(SIGTSTP);
   ::sigaction(SIGTSTP, &gStopAction, nullptr);
-  // Continued: SIGCONT has been counted by its own handler. A stop that
-  // did not happen (the kernel drops it in an orphaned process group)
+  // Continued: SIGCONT has been counted by its own handler, and the keys
+  // typed before the stop go as the flush took those typed after. A stop
+  // that did not happen (the kernel drops it in an orphaned process group)
   // counts as a continue all the same: the terminal is taken again and the
-  // screen drawn again at once.
-  if (gSignals.continues == continues) count(gSignals.continues);
+  // screen drawn again at once, and the keys kept are read first.
+  if (gSignals.continues == continues) {
+    count(gSignals.continues);
+  } else {
+    forgetKeptInput();
+  }
   errno = savedErrno;
 }
 
@@ -126,21 +131,43 @@ constexpr Watched kWatched[] = {
     {SIGXFSZ, nullptr, false},
 };
 
-// The other signals whose default ends the process: the terminal is put
-// back before they do. The faults of the program itself (SIGSEGV and its
-// kind) are left to a sanitizer when one watches them.
-constexpr int kOtherEndings[] = {
-    SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGABRT, SIGSYS,
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
+// Whether the default action of `signal` ends the process, for the ones
+// the table above leaves: every signal but those that stop the process
+// (SIGTSTP, SIGTTIN, SIGTTOU, SIGSTOP), continue it (SIGCONT) or are
+// ignored by default (SIGCHLD, SIGURG, SIGWINCH); so SIGUSR1, SIGALRM,
+// SIGTRAP, SIGABRT, SIGSYS, SIGXCPU, SIGPWR, the real-time signals and the
+// rest. SIGKILL cannot be caught. The faults of the program itself
+// (SIGSEGV and its kind) are left to a sanitizer when one watches them.
+bool endsByDefault(int signal) {
+  switch (signal) {
+    case SIGKILL:
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGCONT:
+    case SIGCHLD:
+    case SIGURG:
+    case SIGWINCH:
+      return false;
+#ifdef ZEPRA_SANITIZED_FAULTS
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGILL:
+    case SIGFPE:
+      return false;
 #endif
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-#ifndef ZEPRA_SANITIZED_FAULTS
-    SIGSEGV,   SIGBUS,  SIGILL,  SIGFPE,
-#endif
-};
+    default:
+      return true;
+  }
+}
+
+bool inTable(int signal) {
+  for (const Watched& watched : kWatched) {
+    if (watched.signal == signal) return true;
+  }
+  return false;
+}
 
 struct sigaction gPrevious[NSIG];
 bool gChanged[NSIG];
@@ -179,8 +206,11 @@ SignalWatch::SignalWatch() {
   }
   gSignals.flag = 0;
   for (const Watched& watched : kWatched) install(watched);
-  for (const int signal : kOtherEndings) install({signal, onEnd, true});
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) install({signal, onEnd, true});
+  // Those the C library keeps for itself (below SIGRTMIN) its sigaction()
+  // refuses.
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (!inTable(signal) && endsByDefault(signal)) install({signal, onEnd, true});
+  }
 }
 
 SignalWatch::~SignalWatch() {

@@ -11,9 +11,10 @@
 //                     restore the terminal, then die by the default action;
 //                     so do every other signal whose default ends the
 //                     process (SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
-//                     SIGPROF, SIGXCPU, SIGABRT, SIGSYS, the real-time
-//                     signals ..., and the program's own faults SIGSEGV,
-//                     SIGBUS, SIGILL, SIGFPE unless a sanitizer takes them)
+//                     SIGPROF, SIGXCPU, SIGTRAP, SIGABRT, SIGSYS, SIGPWR,
+//                     the real-time signals ..., and the program's own
+//                     faults SIGSEGV, SIGBUS, SIGILL, SIGFPE unless a
+//                     sanitizer takes them)
 //   SIGHUP            the same, without ever blocking on a terminal that
 //                     may be gone (RestoreCause::hangup)
 //   SIGTSTP           restore the terminal, then stop by the default action;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -61,6 +62,12 @@ int openAsyncDescriptor(int fd, SignalWatch& signals) {
     return -1;
   }
   return own;
+}
+
+long long monotonicMilliseconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
 
 // Raw mode is set (the found mode was armed for every ending before):
@@ -150,6 +157,11 @@ void TerminalKeys::applyMode() {
 }
 
 void TerminalKeys::resumeTerminal() {
+  // The keys a stop that did not happen kept, before any read.
+  unsigned char kept[kKeptInputMax];
+  if (const std::size_t n = takeKeptInput(kept, pipeline_.room()); n > 0) {
+    pipeline_.feed(std::span(kept, n));
+  }
   if (!inForeground(fd_)) return;  // continued in the background
   if (rawSet_) {
     const termios mode = currentMode();
@@ -195,10 +207,20 @@ void TerminalKeys::readBytes() {
   unsigned char block[256];
   const std::size_t room = std::min(sizeof block, pipeline_.room());
   leftInTerminal_ = room == 0;
-  if (room == 0) return;
+  if (room == 0) {
+    readAll_ = false;
+    return;
+  }
   const ssize_t n = ::read(in, block, room);
   if (n > 0) {
-    pipeline_.feed(std::span(block, static_cast<std::size_t>(n)));
+    // Quiet: the last read took all there was, and nothing came since.
+    // Bytes left in the terminal while the pipeline was full are no pause
+    // of the terminal's.
+    const long long now = monotonicMilliseconds();
+    const bool afterQuiet = readAll_ && now - lastBytesMs_ >= KeyPipeline::kPasteQuietMilliseconds;
+    lastBytesMs_ = now;
+    readAll_ = static_cast<std::size_t>(n) < room;
+    pipeline_.feed(std::span(block, static_cast<std::size_t>(n)), afterQuiet);
   } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
     ended_ = true;  // the terminal is gone
   }

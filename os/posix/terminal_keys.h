@@ -8,8 +8,10 @@
 // VTIME 0 with poll() for every timeout, and NOFLSH. BRKINT stays, so the
 // Linux console's Break key still raises SIGINT. Output processing is left
 // as it was found. Bracketed paste is on (CSI ?2004h), so a paste is typed
-// key by key and its control bytes are never taken for the watch's keys.
-// The found mode is armed for every ending (terminal_restore.h) before the
+// key by key and its control bytes are never taken for the watch's keys;
+// one whose end marker never comes ends with the first bytes read after
+// half a second without any (KeyPipeline::kPasteQuietMilliseconds). The
+// found mode is armed for every ending (terminal_restore.h) before the
 // mode is first changed.
 //
 // No key ever becomes a signal: what is typed or pasted while the program
@@ -134,6 +136,9 @@ class TerminalKeys final : public KeySource, public Keyboard, public WatchFeed {
   bool signalKeys_ = false;  // no SIGIO: ISIG on outside the key waits
   bool ended_ = false;
   bool leftInTerminal_ = false;  // a read was skipped while the pipeline was full
+  // CLOCK_MONOTONIC of the last bytes read: a paste ends after a quiet time.
+  long long lastBytesMs_ = -KeyPipeline::kPasteQuietMilliseconds;
+  bool readAll_ = true;  // the last read took all the terminal had
 
   KeyPipeline pipeline_;
 };

@@ -1,6 +1,7 @@
 #include "os/posix/terminal_restore.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +38,9 @@ struct RestoreRecord {
   int quietFd = -1;
 
   HeldOutput* volatile output = nullptr;
+
+  unsigned char kept[kKeptInputMax] = {};
+  volatile std::sig_atomic_t keptLength = 0;
 };
 RestoreRecord gRecord;
 
@@ -61,6 +65,21 @@ void send(int fd, std::string_view bytes, RestoreCause cause) {
   }
 }
 
+// Reads what the terminal holds unread into the kept input, without ever
+// blocking (poll() before every read).
+void keepUnreadInput() {
+  const int fd = gRecord.modeFd;
+  auto length = static_cast<std::size_t>(gRecord.keptLength);
+  while (length < kKeptInputMax) {
+    pollfd input{fd, POLLIN, 0};
+    if (::poll(&input, 1, 0) <= 0 || (input.revents & POLLIN) == 0) break;
+    const ssize_t n = ::read(fd, gRecord.kept + length, kKeptInputMax - length);
+    if (n <= 0) break;
+    length += static_cast<std::size_t>(n);
+  }
+  gRecord.keptLength = static_cast<std::sig_atomic_t>(length);
+}
+
 void restoreMode(RestoreCause cause) {
   if (gRecord.modeArmed == 0) return;
   gRecord.modeArmed = 0;
@@ -71,9 +90,29 @@ void restoreMode(RestoreCause cause) {
     gRecord.modeArmed = 1;
     return;
   }
+  if (cause == RestoreCause::stop) keepUnreadInput();
   if (gRecord.pasteModeOn) send(gRecord.modeFd, kPasteModeOff, cause);
   ::tcsetattr(gRecord.modeFd, cause == RestoreCause::hangup ? TCSANOW : TCSAFLUSH, &gRecord.mode);
 }
+
+// Holds every signal that can be held for its lifetime, so that a signal
+// that ends or stops the process never finds the terminal half put back
+// and the record already disarmed: it comes once the restore is done, and
+// finds nothing left to put back. Async-signal-safe.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &previous_);
+  }
+  ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
 
 void restoreAtExit() { restoreTerminal(RestoreCause::normal); }
 
@@ -150,6 +189,7 @@ bool writeHeldOutput(int signal) {
 
 void restoreTerminal(RestoreCause cause) {
   const int savedErrno = errno;
+  const SignalsHeld held;
   if (gRecord.screenArmed != 0 && (gRecord.modeArmed == 0 || inForeground(gRecord.modeFd))) {
     gRecord.screenArmed = 0;
     send(gRecord.screenFd, {gRecord.screen, gRecord.screenLength}, cause);
@@ -159,8 +199,21 @@ void restoreTerminal(RestoreCause cause) {
   errno = savedErrno;
 }
 
+std::size_t takeKeptInput(unsigned char* into, std::size_t room) {
+  const SignalsHeld held;
+  const auto length = static_cast<std::size_t>(gRecord.keptLength);
+  const std::size_t taken = std::min(length, room);
+  std::memcpy(into, gRecord.kept, taken);
+  std::memmove(gRecord.kept, gRecord.kept + taken, length - taken);
+  gRecord.keptLength = static_cast<std::sig_atomic_t>(length - taken);
+  return taken;
+}
+
+void forgetKeptInput() { gRecord.keptLength = 0; }
+
 void restoreTerminalMode() {
   const int savedErrno = errno;
+  const SignalsHeld held;
   restoreMode(RestoreCause::normal);
   closeQuietFdWhenIdle();
   errno = savedErrno;

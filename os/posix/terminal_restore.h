@@ -26,6 +26,9 @@ namespace zepra {
 enum class RestoreCause {
   normal,  // blocking writes; TCSAFLUSH drops the keys typed ahead
   signal,  // the same, from a handler
+  stop,    // the same, from the handler of a stop: the keys not read yet
+           // are kept first (takeKeptInput()), in case the stop does not
+           // happen
   hangup,  // SIGHUP: best effort without ever blocking, since the terminal
            // may be gone or stuck: the writes go through a non-blocking
            // descriptor of our own and wait a little for room at most,
@@ -81,10 +84,25 @@ bool writeHeldOutput(int signal);
 
 // Puts back everything armed, the screen first, then the mode, and forgets
 // it. Out of the foreground the screen and the mode are left alone (and,
-// for the normal ending, forgotten). Async-signal-safe; errno is kept.
+// for the normal ending, forgotten). Every signal is held meanwhile: one
+// that ends or stops the process comes once all is put back. Async-signal-
+// safe; errno is kept.
 void restoreTerminal(RestoreCause cause);
+// The keys that a stop's restore read from the terminal before its flush.
+// A stop that does not happen (the kernel discards it in an orphaned
+// process group) loses no key: the keyboard takes them with
+// takeKeptInput() before it reads the terminal again. After a stop that
+// happened they are dropped (forgetKeptInput()), as the flush drops the
+// rest. kKeptInputMax: a terminal's own input buffer.
+inline constexpr std::size_t kKeptInputMax = 4096;
+// Copies up to `room` kept bytes to `into` and forgets them; returns how
+// many.
+std::size_t takeKeptInput(unsigned char* into, std::size_t room);
+// Async-signal-safe.
+void forgetKeptInput();
+
 // The keyboard's own end: the mode part alone, as restoreTerminal(normal)
-// puts it back; the screen part stays for its owner.
+// puts it back (signals held alike); the screen part stays for its owner.
 void restoreTerminalMode();
 
 }  // namespace zepra

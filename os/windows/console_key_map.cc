@@ -1,5 +1,8 @@
 #include "os/windows/console_key_map.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace zepra {
 namespace {
 
@@ -162,6 +165,23 @@ ConsoleKey ConsoleKeyMap::mapPress(const ConsoleKeyEvent& e) {
   if (!byte || *byte == 0) return nothing();
   const WatchedKey watched = watchKey(Key::character(*byte));
   return {watched.event, watched.passedOn};
+}
+
+bool EndKeyGate::admits(const ConsoleKeyEvent& event, long long nowMs) {
+  std::uint16_t* const held = std::find(std::begin(held_), std::end(held_), event.virtualKey);
+  const bool wasHeld = event.virtualKey != 0 && held != std::end(held_);
+  if (!event.keyDown) {
+    if (wasHeld) *held = 0;
+    return !wasHeld && nowMs >= opensAt_;
+  }
+  if (nowMs < opensAt_) {
+    if (!wasHeld && event.virtualKey != 0) {
+      std::uint16_t* const free = std::find(std::begin(held_), std::end(held_), std::uint16_t{0});
+      if (free != std::end(held_)) *free = event.virtualKey;
+    }
+    return false;
+  }
+  return !wasHeld;
 }
 
 }  // namespace zepra

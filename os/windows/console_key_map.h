@@ -94,4 +94,31 @@ class ConsoleKeyMap {
   bool printScreenDown_ = false;
 };
 
+// Which key events may end the wait after the key request "Hit any key to
+// return to system": only keys pressed once the request has been shown for
+// kSettleMs. A key typed just after the last answer (a second Enter) reaches
+// the console a moment after the report when the search is short, and
+// would otherwise close a console of the program's own before the report
+// could be read. A key already held down when the wait opens stays refused
+// through its auto-repeat, until it is released. Times are the console's
+// milliseconds.
+class EndKeyGate {
+ public:
+  static constexpr long long kSettleMs = 500;
+
+  // The gate of a request shown at `shownAtMs`.
+  static EndKeyGate shownAt(long long shownAtMs) { return EndKeyGate(shownAtMs + kSettleMs); }
+  // When keys begin to be taken.
+  long long opensAt() const { return opensAt_; }
+  // Whether `event`, read at `nowMs`, may be mapped into the key that ends
+  // the wait; every event passes through here in order.
+  bool admits(const ConsoleKeyEvent& event, long long nowMs);
+
+ private:
+  explicit EndKeyGate(long long opensAtMs) : opensAt_(opensAtMs) {}
+
+  long long opensAt_;
+  std::uint16_t held_[8] = {};  // virtual keys pressed before the gate opened, not yet released
+};
+
 }  // namespace zepra

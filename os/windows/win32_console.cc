@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 namespace zepra {
@@ -28,12 +29,15 @@ struct Restore {
   HANDLE output = nullptr;
   CONSOLE_CURSOR_INFO cursor{};
   bool cursorSaved = false;
+  wchar_t title[1024] = {};
+  bool titleSaved = false;
 };
 Restore gRestore;
 
 void restoreConsole() {
   if (gRestore.inputModeSaved) ::SetConsoleMode(gRestore.input, gRestore.inputMode);
   if (gRestore.cursorSaved) ::SetConsoleCursorInfo(gRestore.output, &gRestore.cursor);
+  if (gRestore.titleSaved) ::SetConsoleTitleW(gRestore.title);
 }
 
 void registerAtExit() {
@@ -185,6 +189,24 @@ ConsoleDisplay openConsoleDisplay(CodePage page, bool inputIsConsole) {
   return display;
 }
 
+// ------------------------------------------------------------ the title
+
+ConsoleTitle::ConsoleTitle(const wchar_t* name) {
+  // A title too long for the record is left as it is.
+  ::SetLastError(ERROR_SUCCESS);
+  const DWORD length = ::GetConsoleTitleW(gRestore.title, std::size(gRestore.title));
+  if (length >= std::size(gRestore.title) - 1 || (length == 0 && ::GetLastError() != ERROR_SUCCESS)) return;
+  gRestore.titleSaved = true;
+  registerAtExit();
+  ::SetConsoleTitleW(name);
+}
+
+ConsoleTitle::~ConsoleTitle() {
+  if (!gRestore.titleSaved) return;
+  ::SetConsoleTitleW(gRestore.title);
+  gRestore.titleSaved = false;
+}
+
 // ------------------------------------------------------------ the keys
 
 ConsoleKeys::ConsoleKeys(void* input, ConsoleBreaks& breaks, KeyboardWatch& watch, CodePage page)
@@ -324,6 +346,7 @@ void ConsoleKeys::discardTypeahead() {
   events_.clear();
   keys_.clear();
   map_.reset();
+  endKeys_ = EndKeyGate::shownAt(static_cast<long long>(::GetTickCount64()));
 }
 
 void ConsoleKeys::waitForKey() {
@@ -331,9 +354,12 @@ void ConsoleKeys::waitForKey() {
   inKeyWait_ = true;
   for (;;) {
     readEvents();
+    const auto now = static_cast<long long>(::GetTickCount64());
     while (!events_.empty()) {
-      const ConsoleKey mapped = map_.map(events_.front());
+      const ConsoleKeyEvent event = events_.front();
       events_.pop_front();
+      if (!endKeys_.admits(event, now)) continue;
+      const ConsoleKey mapped = map_.map(event);
       if (mapped.key || mapped.event) {
         events_.clear();
         keys_.clear();

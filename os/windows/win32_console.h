@@ -13,8 +13,11 @@
 // checks: a watcher thread waits on the console input and raises the
 // keyboard watch's flag; only then does the check read the events.
 //
-// Restoration: the input mode, the cursor's size and visibility are put
-// back by the destructors, at exit (atexit) and when the console is closed
+// The key request at the end takes only a key pressed after the request
+// has been shown for a moment (EndKeyGate).
+//
+// Restoration: the input mode, the cursor's size and visibility and the
+// console's title are put back by the destructors, at exit (atexit) and when the console is closed
 // (the close, logoff and shutdown events).
 
 #include <deque>
@@ -103,6 +106,17 @@ struct ConsoleDisplay {
 };
 ConsoleDisplay openConsoleDisplay(CodePage page, bool inputIsConsole);
 
+// The console window's title: the program's name while it runs (instead of
+// the path of its file, or the shell's command), the title found before put
+// back at the end. One instance at a time.
+class ConsoleTitle {
+ public:
+  explicit ConsoleTitle(const wchar_t* name);
+  ~ConsoleTitle();
+  ConsoleTitle(const ConsoleTitle&) = delete;
+  ConsoleTitle& operator=(const ConsoleTitle&) = delete;
+};
+
 class ConsoleKeys final : public KeySource, public Keyboard, public WatchFeed {
  public:
   // Reads the console input `input`; attaches itself to `watch` as its feed
@@ -135,6 +149,9 @@ class ConsoleKeys final : public KeySource, public Keyboard, public WatchFeed {
   ConsoleBreaks& breaks_;
   KeyboardWatch& watch_;
   ConsoleKeyMap map_;
+  // The keys that may end the wait at the end: set when the type-ahead is
+  // discarded, just after the key request is shown.
+  EndKeyGate endKeys_ = EndKeyGate::shownAt(0);
   unsigned long savedMode_ = 0;
   bool haveMode_ = false;
   bool inKeyWait_ = false;

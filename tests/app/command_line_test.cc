@@ -43,9 +43,9 @@ TEST(CommandLineRequestTest, OnlyTheFirstArgumentIsRead) {
   }
 }
 
-// On Windows "/?" asks for the usage as well; elsewhere it is an argument
-// like any other, and ignored.
-TEST(CommandLineRequestTest, SlashQuestionMarkIsTheUsageOnWindowsOnly) {
+// On Windows "/?", "-?", "/h" and "/help" (in any case) ask for the usage
+// as well; elsewhere they are arguments like any other, and ignored.
+TEST(CommandLineRequestTest, WindowsHelpSpellingsAreTheUsageOnWindowsOnly) {
   const struct {
     std::vector<const char*> arguments;
     CommandLineRequest windows;
@@ -55,9 +55,22 @@ TEST(CommandLineRequestTest, SlashQuestionMarkIsTheUsageOnWindowsOnly) {
       {{"zepra", "/?", "--version"}, CommandLineRequest::usage, CommandLineRequest::none},
       {{"zepra", "--help"}, CommandLineRequest::usage, CommandLineRequest::usage},
       {{"zepra", "--version"}, CommandLineRequest::version, CommandLineRequest::version},
-      {{"zepra", "/h"}, CommandLineRequest::none, CommandLineRequest::none},
+      {{"zepra", "-?"}, CommandLineRequest::usage, CommandLineRequest::none},
+      {{"zepra", "/h"}, CommandLineRequest::usage, CommandLineRequest::none},
+      {{"zepra", "/H"}, CommandLineRequest::usage, CommandLineRequest::none},
+      {{"zepra", "/help"}, CommandLineRequest::usage, CommandLineRequest::none},
+      {{"zepra", "/HELP"}, CommandLineRequest::usage, CommandLineRequest::none},
+      {{"zepra", "/Help", "x"}, CommandLineRequest::usage, CommandLineRequest::none},
+      {{"zepra", "-h"}, CommandLineRequest::usage, CommandLineRequest::usage},
+      {{"zepra", "/"}, CommandLineRequest::none, CommandLineRequest::none},
+      {{"zepra", "/he"}, CommandLineRequest::none, CommandLineRequest::none},
+      {{"zepra", "/helpx"}, CommandLineRequest::none, CommandLineRequest::none},
       {{"zepra", "/??"}, CommandLineRequest::none, CommandLineRequest::none},
-      {{"zepra", "-?"}, CommandLineRequest::none, CommandLineRequest::none},
+      {{"zepra", "-?x"}, CommandLineRequest::none, CommandLineRequest::none},
+      {{"zepra", "-H"}, CommandLineRequest::none, CommandLineRequest::none},
+      {{"zepra", "--h"}, CommandLineRequest::none, CommandLineRequest::none},
+      {{"zepra", "-v"}, CommandLineRequest::none, CommandLineRequest::none},
+      {{"zepra", "/v"}, CommandLineRequest::none, CommandLineRequest::none},
       {{"zepra", "x", "/?"}, CommandLineRequest::none, CommandLineRequest::none},
   };
   for (const auto& c : cases) {
@@ -67,16 +80,20 @@ TEST(CommandLineRequestTest, SlashQuestionMarkIsTheUsageOnWindowsOnly) {
 }
 
 TEST(CommandLineAnswerTest, VersionIsTheNameAndTheProjectVersion) {
-  EXPECT_EQ(commandLineAnswer(CommandLineRequest::version, "zepra"), "zepra " ZEPRA_VERSION "\n");
-  EXPECT_EQ(commandLineAnswer(CommandLineRequest::version, "zepra-ru"), "zepra-ru " ZEPRA_VERSION "\n");
+  EXPECT_EQ(commandLineAnswer(CommandLineRequest::version, englishTexts()),
+            "zepra " ZEPRA_VERSION "\n");
+  EXPECT_EQ(commandLineAnswer(CommandLineRequest::version, russianTexts()),
+            "zepra-ru " ZEPRA_VERSION "\n");
 }
 
 TEST(CommandLineAnswerTest, UsageOfTheEnglishEdition) {
-  EXPECT_EQ(commandLineAnswer(CommandLineRequest::usage, "zepra", CommandLineStyle::posix),
+  EXPECT_EQ(commandLineAnswer(CommandLineRequest::usage, englishTexts(), CommandLineStyle::posix),
             "Usage: zepra [--help | --version]\n"
             "Designs a multi-layer air-core coil by Wheeler's formula: it asks for the\n"
             "inductance in millihenries, the diameter of the wire and the diameter of\n"
             "the coil form in millimetres, then prints the finished coil.\n"
+            "Each answer is a plain number with a decimal point and no unit: 0.1 for\n"
+            "100 uH, .5, 1.5E-3; a comma or a unit (0,5  100u  10 mH) is refused.\n"
             "The answers can come from a pipe, one a line:\n"
             "  printf '1\\n0.5\\n20\\n' | zepra\n"
             "\n"
@@ -89,22 +106,24 @@ TEST(CommandLineAnswerTest, UsageOfTheEnglishEdition) {
 // On Windows the usage speaks of cmd and PowerShell and of the README
 // that comes with the program, not of printf and man.
 TEST(CommandLineAnswerTest, UsageOnWindows) {
-  EXPECT_EQ(commandLineAnswer(CommandLineRequest::usage, "zepra", CommandLineStyle::windows),
+  EXPECT_EQ(commandLineAnswer(CommandLineRequest::usage, englishTexts(), CommandLineStyle::windows),
             "Usage: zepra [/? | --help | --version]\n"
             "Designs a multi-layer air-core coil by Wheeler's formula: it asks for the\n"
             "inductance in millihenries, the diameter of the wire and the diameter of\n"
             "the coil form in millimetres, then prints the finished coil.\n"
+            "Each answer is a plain number with a decimal point and no unit: 0.1 for\n"
+            "100 uH, .5, 1.5E-3; a comma or a unit (0,5  100u  10 mH) is refused.\n"
             "The answers can come from a file, one a line; in cmd:\n"
             "  zepra < answers.txt > coil.txt\n"
             "in cmd or PowerShell:\n"
             "  type answers.txt | zepra\n"
             "\n"
-            "  /?, -h, --help   show this usage and end\n"
-            "  --version        show the version and end\n"
+            "  /?, /h, /help, -?, -h, --help   show this usage and end\n"
+            "  --version                       show the version and end\n"
             "\n"
             "Any other argument is ignored. More in README.txt, which comes with it.\n");
   const std::string russian =
-      commandLineAnswer(CommandLineRequest::usage, "zepra-ru", CommandLineStyle::windows);
+      commandLineAnswer(CommandLineRequest::usage, russianTexts(), CommandLineStyle::windows);
   EXPECT_NE(russian.find("\nThis is the Russian edition; its texts are in code page 866.\n"),
             std::string::npos) << russian;
   EXPECT_NE(russian.find("  zepra-ru < answers.txt > coil.txt\n"), std::string::npos) << russian;
@@ -113,7 +132,7 @@ TEST(CommandLineAnswerTest, UsageOnWindows) {
 
 TEST(CommandLineAnswerTest, UsageOfTheRussianEditionNamesItsPageAndCodePage) {
   const std::string usage =
-      commandLineAnswer(CommandLineRequest::usage, "zepra-ru", CommandLineStyle::posix);
+      commandLineAnswer(CommandLineRequest::usage, russianTexts(), CommandLineStyle::posix);
   EXPECT_EQ(usage.rfind("Usage: zepra-ru [--help | --version]\n", 0), 0U) << usage;
   EXPECT_NE(usage.find("\nThis is the Russian edition; its texts are in code page 866.\n"),
             std::string::npos) << usage;
@@ -124,10 +143,13 @@ TEST(CommandLineAnswerTest, UsageOfTheRussianEditionNamesItsPageAndCodePage) {
 }
 
 TEST(CommandLineAnswerTest, UsageFitsAnEightyColumnTerminalInPlainAscii) {
-  for (const auto& [program, style] :
-       {std::pair{"zepra", CommandLineStyle::posix}, std::pair{"zepra-ru", CommandLineStyle::posix},
-        std::pair{"zepra", CommandLineStyle::windows}, std::pair{"zepra-ru", CommandLineStyle::windows}}) {
-    const std::string usage = commandLineAnswer(CommandLineRequest::usage, program, style);
+  for (const auto& [edition, style] :
+       {std::pair{&englishTexts(), CommandLineStyle::posix},
+        std::pair{&russianTexts(), CommandLineStyle::posix},
+        std::pair{&englishTexts(), CommandLineStyle::windows},
+        std::pair{&russianTexts(), CommandLineStyle::windows}}) {
+    const std::string usage = commandLineAnswer(CommandLineRequest::usage, *edition, style);
+    const std::string_view program = edition->programName;
     std::size_t column = 0;
     for (const char c : usage) {
       EXPECT_TRUE(c == '\n' || (c >= ' ' && c <= '~')) << program << ": byte " << static_cast<int>(c);
@@ -139,7 +161,7 @@ TEST(CommandLineAnswerTest, UsageFitsAnEightyColumnTerminalInPlainAscii) {
 }
 
 TEST(CommandLineAnswerTest, NoRequestNoText) {
-  EXPECT_EQ(commandLineAnswer(CommandLineRequest::none, "zepra"), "");
+  EXPECT_EQ(commandLineAnswer(CommandLineRequest::none, englishTexts()), "");
 }
 
 }  // namespace

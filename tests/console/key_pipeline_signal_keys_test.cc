@@ -21,12 +21,9 @@ struct Decoded {
   int suspends = 0;
 };
 
-// Decodes `bytes` as the terminal's reader does: every event taken, and a
-// suspend carried out (counted) before decoding goes on.
-Decoded decodeAll(std::string_view bytes, bool keyWait) {
-  KeyPipeline pipeline({0x7F, CodePage::cp437});
-  pipeline.setKeyWait(keyWait);
-  pipeline.feed(bytesOf(bytes));
+// Decodes what `pipeline` holds as the terminal's reader does: every event
+// taken, and a suspend carried out (counted) before decoding goes on.
+Decoded decodeHeld(KeyPipeline& pipeline) {
   Decoded out;
   for (;;) {
     pipeline.decode(true);
@@ -36,6 +33,13 @@ Decoded decodeAll(std::string_view bytes, bool keyWait) {
   }
   while (const auto key = pipeline.takeKey()) out.keys.push_back(*key);
   return out;
+}
+
+Decoded decodeAll(std::string_view bytes, bool keyWait) {
+  KeyPipeline pipeline({0x7F, CodePage::cp437});
+  pipeline.setKeyWait(keyWait);
+  pipeline.feed(bytesOf(bytes));
+  return decodeHeld(pipeline);
 }
 
 constexpr Key ch(unsigned char c) { return Key::character(c); }
@@ -69,6 +73,37 @@ TEST(KeyPipelineSignalKeys, ReadOutsideOrInsideAKeyWait) {
     EXPECT_EQ(out.keys, row.keys) << "keyWait " << row.keyWait << " bytes " << row.bytes.size();
     EXPECT_EQ(out.events, row.events) << "keyWait " << row.keyWait << " bytes " << row.bytes.size();
     EXPECT_EQ(out.suspends, row.suspends) << "keyWait " << row.keyWait << " bytes " << row.bytes.size();
+  }
+}
+
+// A paste whose end marker is lost ends once the terminal has been quiet:
+// the signal keys and the pause typed after that act again, while those
+// that come with the paste, or right behind it, are still pasted.
+TEST(KeyPipelineSignalKeys, APasteWithoutItsEndEndsAfterAQuietTime) {
+  struct Row {
+    std::string_view later;
+    bool afterQuiet;
+    std::vector<Key> keys;
+    std::vector<WatchEvent> events;
+    int suspends;
+  };
+  const std::vector<Row> rows = {
+      {"\x03", true, {ch('1')}, {WatchEvent::breakKey}, 0},
+      {"\x1a", true, {ch('1')}, {}, 1},
+      {"\x13", true, {ch('1')}, {WatchEvent::pause}, 0},
+      {"\x03\x1a\x13", false, {ch('1'), ch(0x03), ch(0x1a), ch(0x13)}, {}, 0},
+  };
+  for (const Row& row : rows) {
+    KeyPipeline pipeline({0x7F, CodePage::cp437});
+    pipeline.setKeyWait(false);
+    // The paste is not decoded before the later bytes come: the cut is
+    // where they begin, not where decoding stood.
+    pipeline.feed(bytesOf("\x1b[200~1"));
+    pipeline.feed(bytesOf(row.later), row.afterQuiet);
+    const Decoded out = decodeHeld(pipeline);
+    EXPECT_EQ(out.keys, row.keys) << "after quiet " << row.afterQuiet << " bytes " << row.later.size();
+    EXPECT_EQ(out.events, row.events) << "after quiet " << row.afterQuiet;
+    EXPECT_EQ(out.suspends, row.suspends) << "after quiet " << row.afterQuiet;
   }
 }
 

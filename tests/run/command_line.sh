@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The command line of both programs: a first argument of --help or -h (on
-# Windows /? too) gives the usage and --version the version, on standard
+# Windows /?, -?, /h, /H and /help too) gives the usage and --version the version, on standard
 # output with exit code 0, nothing on standard error and no screen clear (no
 # escape byte); any other command line is ignored and the run is the one
 # without arguments, byte for byte.
@@ -53,9 +53,11 @@ for program in zepra zepra-ru; do
   expect_answer "$program -h"
   cmp -s "$tmp/out" "$tmp/help" || fail "$program -h differs from --help"
   if [ -n "$windows" ]; then
-    request "$program" '/?'
-    expect_answer "$program /?"
-    cmp -s "$tmp/out" "$tmp/help" || fail "$program /? differs from --help"
+    for spelling in '/?' '-?' /h /H /help; do
+      request "$program" "$spelling"
+      expect_answer "$program $spelling"
+      cmp -s "$tmp/out" "$tmp/help" || fail "$program $spelling differs from --help"
+    done
   fi
 
   # A usage that cannot be written is an error.
@@ -63,7 +65,7 @@ for program in zepra zepra-ru; do
     run "$programs/$program${ZEPRA_EXE_SUFFIX:-}" --help >/dev/full 2>/dev/null </dev/null
     [ $? = 1 ] || fail "$program --help into /dev/full: exit code not 1"
   fi
-  echo "ok   $program --help, -h, --version${windows:+, /?}"
+  echo "ok   $program --help, -h, --version${windows:+, /?, -?, /h, /H, /help}"
 done
 
 # Other command lines: the run goes on as without arguments. They are split
@@ -73,7 +75,7 @@ for pair in zepra:typical_unix zepra-ru:ru_typical; do
   program=${pair%%:*}
   name=${pair#*:}
   others=("x" "--helpx" "-H" "-" "x --help" "-- --version" "--HELP" "/??" "x /?")
-  [ -n "$windows" ] || others+=("/?")
+  [ -n "$windows" ] || others+=("/?" "-?" "/h" "/help")
   for arguments in "${others[@]}"; do
     # shellcheck disable=SC2086  # the arguments are meant to be split
     if ! cmp -s <(run "$programs/$program${ZEPRA_EXE_SUFFIX:-}" $arguments <"$cases/$name.in" 2>/dev/null) \

@@ -19,7 +19,8 @@ class PtySession:
             os.execvp(argv[0], argv)
         self._shown = bytearray()
         self._lock = threading.Lock()
-        threading.Thread(target=self._drain, daemon=True).start()
+        self._drainer = threading.Thread(target=self._drain, daemon=True)
+        self._drainer.start()
 
     def _drain(self):
         while True:
@@ -56,6 +57,12 @@ class PtySession:
     def exit_code(self):
         _, status = os.waitpid(self.pid, 0)
         return os.waitstatus_to_exitcode(status)
+
+    # Once the program has ended: everything it showed, up to its last byte
+    # (the terminal's end is read).
+    def shown_to_end(self, seconds=10):
+        self._drainer.join(seconds)
+        return self.shown()
 
 
 # The wire diameter (mm) of a search that takes about `seconds` of

@@ -12,7 +12,10 @@
 import { readFileSync } from 'node:fs';
 import { join, dirname, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { createRequire } from 'node:module';
 import { servePage, launchChromium } from './page_host.mjs';
+
+const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
 const [web, expectedDir] = process.argv.slice(2);
 const shots = dirname(web);
@@ -76,6 +79,7 @@ try {
   await page.click('#screen');
   await prompted(page);
   check(modulesFetched() === early, 'Run fetches nothing more', fetched.join(' '));
+  check(!fetched.some((path) => path.includes('table')), 'nothing of the table panel before it is opened');
   await typeLine(page, '1');
   await typeLine(page, '0.5');
   await typeLine(page, '20');
@@ -149,6 +153,18 @@ try {
   await prompted(page);
   check(await page.evaluate(() => document.activeElement.id) === 'input',
         'phone: Run gives the input the focus');
+  const phoneLook = await page.evaluate(() => ({
+    font: parseFloat(getComputedStyle(document.getElementById('screen')).fontSize),
+    folded: !document.getElementById('about-box').open,
+    input: document.getElementById('input').getBoundingClientRect().bottom,
+    screenTop: document.getElementById('screen').getBoundingClientRect().top,
+    half: innerHeight / 2,
+  }));
+  check(phoneLook.font >= 11 && phoneLook.folded && phoneLook.input < phoneLook.half &&
+        phoneLook.screenTop < phoneLook.half,
+        'phone: a font of 11 px at least, the description folded, the screen and the answer in ' +
+        'the upper half', JSON.stringify(phoneLook));
+  await page.screenshot({ path: join(shots, 'page-phone-prompt.png') });
   await page.evaluate(() => document.activeElement.blur());
   await page.tap('#screen');
   check(await page.evaluate(() => document.activeElement.id) === 'input',
@@ -245,14 +261,16 @@ try {
   await page.close();
 
   // The keys: Tab stays the editor's; F6 leaves the screen (the cursor goes,
-  // the hint shows); F12 and the zoom keys Ctrl+=, Ctrl+0 and Ctrl+- (which
-  // only rings the program's bell) are left to the browser.
+  // the hint shows). The keys that in the program only ring the bell or do
+  // nothing are left to the browser: F1 to F12, the zoom keys, Ctrl+L,
+  // Alt chords; Ctrl+R (the program's Ins) and Ctrl+F (its word right) stay
+  // the program's.
   page = await start('zepra');
   await page.evaluate(() => {
     window.leftToBrowser = [];
     window.addEventListener('keydown', (event) => {
-      if (!event.defaultPrevented && event.key !== 'Control') {
-        window.leftToBrowser.push(event.code === 'Minus' ? 'Ctrl+-' : event.key);
+      if (!event.defaultPrevented && !['Control', 'Alt'].includes(event.key)) {
+        window.leftToBrowser.push(`${event.ctrlKey ? 'Ctrl+' : ''}${event.altKey ? 'Alt+' : ''}${event.code}`);
       }
     });
   });
@@ -260,9 +278,13 @@ try {
   cursor = await cursorOf(page);
   check(cursor.column === 42 && await page.evaluate(() => document.activeElement.id) === 'input',
         'Tab: eight blanks in the answer, the focus stays', JSON.stringify(cursor));
-  for (const key of ['F12', 'Control+Equal', 'Control+0', 'Control+Minus']) await page.keyboard.press(key);
+  const browserKeys = ['F12', 'Control+Equal', 'Control+0', 'Control+Minus', 'F1', 'F3', 'F7',
+                       'Control+L', 'Alt+ArrowLeft', 'Alt+D'];
+  for (const key of [...browserKeys, 'Control+F', 'Control+R']) await page.keyboard.press(key);
   const left = await page.evaluate(() => window.leftToBrowser.join(' '));
-  check(left === 'F12 = 0 Ctrl+-', 'F12, Ctrl+=, Ctrl+0 and Ctrl+- go to the browser', left);
+  check(left === 'F12 Ctrl+Equal Ctrl+Digit0 Ctrl+Minus F1 F3 F7 Ctrl+KeyL Alt+ArrowLeft Alt+KeyD',
+        'keys the program does not use go to the browser', left);
+  check((await cursorOf(page)).shape === 2, 'Ctrl+R stays the program\'s (insert mode)');
   await page.keyboard.press('F6');
   check(await page.evaluate(() => document.activeElement.id) !== 'input' &&
         !await page.isVisible('#cursor') && await page.isVisible('#hint'),
@@ -390,6 +412,226 @@ try {
   await page.screenshot({ path: join(shots, 'page-russian.png') });
   await page.close();
 
+  // The end of the typical session: the address holds the run (and a reload
+  // repeats it, a reload mid-run asks first), Back and Forward come back to
+  // it; the drawing of the coil to scale; F6 through every control; what a
+  // screen reader finds (the rows once, in the log; axe-core's rules).
+  page = await start('zepra');
+  check(await page.isDisabled('#edition'), 'the edition is locked during a run');
+  await typeLine(page, '1');
+  check(page.url() === `${base}?edition=zepra&answers=1`, 'the address: the answers so far', page.url());
+  const asked = new Promise((resolve) => page.once('dialog', async (dialog) => {
+    resolve(dialog.type());
+    await dialog.dismiss();
+  }));
+  page.evaluate(() => location.reload()).catch(() => {});
+  check(await asked === 'beforeunload' && await page.evaluate(() => window.zepraScreen.running()),
+        'a reload mid-run asks first, and the run goes on when refused');
+  await typeLine(page, '0.5');
+  await typeLine(page, '20');
+  await ended(page);
+  check(page.url() === `${base}?edition=zepra&answers=1,0.5,20` && !await page.isDisabled('#edition'),
+        'the address after the run: its answers; the edition free again', page.url());
+  check(await page.evaluate(() => document.getElementById('prompt-now').textContent ===
+                                  document.getElementById('status').textContent),
+        'the answer box\'s description follows the state: the end');
+  // The drawing: a unit is a millimetre; the form 20 across, the winding
+  // 3 deep on each side over 22.41667.
+  const coil = await page.evaluate(() => {
+    const svg = document.querySelector('#coil svg');
+    const rects = Array.from(svg.querySelectorAll('rect'), (r) => [+r.getAttribute('width'), +r.getAttribute('height')]);
+    return { shown: !document.getElementById('coil').hidden, rects,
+             texts: Array.from(svg.querySelectorAll('text'), (t) => t.textContent),
+             title: svg.querySelector('title').textContent, desc: svg.querySelector('desc').textContent,
+             role: svg.getAttribute('role'), caption: document.getElementById('coil-caption').textContent };
+  });
+  const near = (a, b) => Math.abs(a - b) < 1e-3;
+  check(coil.shown && coil.role === 'img' && near(coil.rects[0][1], 20) &&
+        coil.rects.slice(1).every(([w, h]) => near(w, 22.41667) && near(h, 3)) &&
+        ['overall 26 mm', 'form 20 mm', 'length 22.41667 mm', 'depth 3 mm',
+         '6 layers of 44 turns (269 turns)', 'wire 0.5 mm, about 19.43703 m']
+          .every((t) => coil.texts.includes(t)) &&
+        coil.desc === coil.caption && coil.caption.includes('overall diameter 26 mm'),
+        'the coil drawn to scale, labelled, with its text alternative', JSON.stringify(coil));
+  await page.locator('#coil').screenshot({ path: join(shots, 'page-coil.png') });
+  await page.click('#copy-svg');
+  await page.waitForFunction(() => document.getElementById('copy-svg').textContent === 'Copied as SVG');
+  const svgCopied = await page.evaluate(() => navigator.clipboard.readText());
+  check(svgCopied.startsWith('<svg xmlns="http://www.w3.org/2000/svg"') && svgCopied.includes('26 mm'),
+        'Copy as SVG: the drawing as an SVG file', svgCopied.slice(0, 80));
+  await page.emulateMedia({ media: 'print' });
+  check(await page.isVisible('#coil svg'), 'print: the drawing is printed');
+  await page.emulateMedia({ media: 'screen' });
+  // F6 from the screen visits every control and comes back.
+  await page.focus('#input');
+  const visited = [];
+  for (let i = 0; i < 20; ++i) {
+    await page.keyboard.press('F6');
+    const id = await page.evaluate(() => document.activeElement.id);
+    if (id === 'input') break;
+    visited.push(id);
+  }
+  check(['copy-svg', 'coil-download', 'printer-summary', 'about-summary', 'edition', 'run', 'copy',
+         'run-link'].every((id) => visited.includes(id)) && visited.length < 20,
+        'F6 visits every control', visited.join(' '));
+  // A screen reader: the report's rows once (in the log), not the screen's.
+  const tree = await (await page.context().newCDPSession(page)).send('Accessibility.getFullAXTree');
+  const heard = tree.nodes.filter((node) => !node.ignored && node.role && node.role.value === 'StaticText' &&
+                                  node.name && String(node.name.value).includes('Overall coil diameter'));
+  check(heard.length === 1, 'the accessibility tree: the report\'s row once', String(heard.length));
+  for (const when of ['at the end', 'before a run']) {
+    if (when === 'before a run') await page.goto(`${base}?edition=zepra`);
+    await page.addScriptTag({ path: axeScript });
+    const violations = await page.evaluate(async () => (await window.axe.run(document))
+      .violations.filter((v) => v.impact !== 'minor').map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target).join(', ')}`));
+    check(violations.length === 0, `axe-core: nothing above minor ${when}`, violations.join('\n'));
+  }
+  // Back and Forward: the run again.
+  await page.goto(`${base}?edition=zepra&answers=1,0.5,20`);
+  await ended(page);
+  await page.goto(`${base}favicon.svg`);
+  await page.goBack();
+  await page.waitForFunction(() => window.zepraScreen && !window.zepraScreen.running() &&
+                             window.zepraScreen.text().includes('Ohms'));
+  check(trimmed(await screenOf(page)) === expected('typical'), 'Back: the run\'s screen');
+  await page.goBack();
+  await page.goForward();
+  await page.waitForFunction(() => window.zepraScreen && !window.zepraScreen.running() &&
+                             window.zepraScreen.text().includes('Ohms'));
+  check(trimmed(await screenOf(page)) === expected('typical'), 'Forward: the run\'s screen');
+  // A reload after the end repeats the run from the address.
+  await page.reload();
+  await ended(page);
+  check(trimmed(await screenOf(page)) === expected('typical') &&
+        page.url() === `${base}?edition=zepra&answers=1,0.5,20`, 'a reload repeats the run');
+  await page.screenshot({ path: join(shots, 'page-reloaded.png') });
+  await page.close();
+
+  // The edition is checked against the page's own list: a name of the
+  // prototype chain is no edition.
+  page = await open(`${base}?edition=toString`);
+  check(await page.evaluate(() => document.getElementById('edition').value) === 'zepra',
+        '?edition=toString: the English edition');
+  await page.click('#run');
+  await prompted(page);
+  check(true, '?edition=toString: Run runs');
+  await page.close();
+
+  // Faults: a page call that throws mid-run (the printer panel's), a
+  // module the browser cannot compile; each ends with a plain message, and
+  // the next run works.
+  page = await start('zepra');
+  await page.evaluate(() => { window.realBlob = window.Blob; window.Blob = function () { throw new Error('a test fault'); }; });
+  await page.keyboard.press('Control+P');
+  await typeLine(page, '1');
+  await page.waitForFunction(() => window.zepraScreen.state() === 'ended');
+  const faultShown = { failure: await page.textContent('#failure'), status: await page.textContent('#status'),
+                       focused: await page.evaluate(() => document.activeElement.id),
+                       ending: await page.evaluate(() => window.zepraScreen.ending()) };
+  check(faultShown.failure.includes('The run stopped') && faultShown.status.includes('error') &&
+        faultShown.focused === 'run' && faultShown.ending === 'fault',
+        'a thrown call: the run ends with a message', JSON.stringify(faultShown));
+  await page.screenshot({ path: join(shots, 'page-fault.png') });
+  await page.evaluate(() => { window.Blob = window.realBlob; });
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.zepraScreen.state() === 'answer');
+  await typeLine(page, '1');
+  await typeLine(page, '0.5');
+  await typeLine(page, '20');
+  await ended(page);
+  check(trimmed(await screenOf(page)) === expected('typical') && await page.isHidden('#failure'),
+        'a thrown call: the next run works');
+  await page.close();
+  let broken = true;
+  page = await open(`${base}?edition=zepra`, {}, (p) => p.route('**/zepra.wasm', (route) =>
+    broken ? route.fulfill({ status: 200, contentType: 'application/wasm', body: 'not a module' })
+           : route.continue()));
+  await page.click('#run');
+  await page.waitForSelector('#failure', { state: 'visible' });
+  failure = await page.textContent('#failure');
+  check(failure.includes('cannot run zepra.wasm') && !/-s[A-Z_]+|WASM|connection/.test(failure) &&
+        await page.isEnabled('#run'), 'a module that cannot run: the message', failure);
+  await page.screenshot({ path: join(shots, 'page-module-failure.png') });
+  broken = false;
+  await page.click('#run');
+  await prompted(page);
+  check(await page.isHidden('#failure'), 'the failed module is forgotten: Run again loads and runs it');
+  await page.close();
+
+  // The table panel: loaded when opened; the sweep of three lists made by
+  // the engine in a worker, byte for byte the native zepra-table's CSV;
+  // sorted by a column; downloaded; its link makes it again; the chart has
+  // a point for each designed row.
+  page = await open(`${base}?edition=zepra`, { viewport: { width: 1366, height: 900 } });
+  await page.click('#table-summary');
+  await page.waitForSelector('#table-make');
+  await page.click('#table-make');
+  await page.waitForSelector('#table-links', { state: 'visible', timeout: 30000 });
+  const nativeTable = readFileSync(join(expectedDir, 'table.csv'), 'utf8');
+  const tableCsv = await page.evaluate(() => window.zepraTablePanel.csv());
+  check(tableCsv === nativeTable, 'table: the sweep as the native zepra-table writes it (CSV)',
+        tableCsv.slice(0, 400));
+  const downloaded = await page.evaluate(async () =>
+    (await fetch(document.getElementById('table-csv').href)).text());
+  check(downloaded === nativeTable, 'table: Download CSV gives that CSV');
+  const columnOf = (name) => page.evaluate((n) => window.zepraTablePanel.columns().indexOf(n), name);
+  const resistance = await columnOf('resistance_ohm');
+  await page.click(`#table-rows th button[data-column="${resistance}"]`);
+  const sorted = await page.evaluate((c) => Array.from(document.querySelectorAll('#table-rows tbody tr'),
+                                                       (tr) => tr.children[c].textContent), resistance);
+  const values = sorted.filter((v) => v !== '').map(Number);
+  check(sorted.length === 63 && values.every((v, i) => i === 0 || values[i - 1] <= v) &&
+        sorted.slice(values.length).every((v) => v === '') &&
+        await page.getAttribute(`#table-rows th:nth-child(${resistance + 1})`, 'aria-sort') === 'ascending',
+        'table: 63 rows, sorted by resistance', sorted.join(' '));
+  const designedRows = nativeTable.split('\r\n').filter((line) => line.includes(',designed,')).length;
+  const points = await page.locator('#table-chart svg circle').count();
+  check(points === designedRows && points > 0, `table: the chart's points, one a designed row (${points})`);
+  await page.locator('#table-panel').screenshot({ path: join(shots, 'page-table.png') });
+  const tableAddress = await page.getAttribute('#table-link', 'href');
+  await page.close();
+  page = await open(tableAddress);
+  await page.waitForSelector('#table-links', { state: 'visible', timeout: 30000 });
+  check(await page.evaluate(() => window.zepraTablePanel.csv()) === nativeTable &&
+        await page.evaluate(() => document.getElementById('table-panel').open),
+        'table: its link makes the same table again', tableAddress);
+  await page.close();
+
+  // 30 long searches one after the other: every run's module (its memory
+  // and instance) is freed once it ends; after garbage collection at most
+  // one is alive.
+  page = await open(`${base}?edition=zepra`, {}, (p) => p.addInitScript(() => {
+    window.modulesAlive = 0;
+    window.modulesMade = 0;
+    const registry = new FinalizationRegistry(() => { window.modulesAlive -= 1; });
+    const instantiate = WebAssembly.instantiate;
+    WebAssembly.instantiate = async function (...args) {
+      const result = await instantiate.apply(this, args);
+      window.modulesMade += 1;
+      window.modulesAlive += 1;
+      registry.register(result instanceof WebAssembly.Instance ? result : result.instance, 0);
+      return result;
+    };
+  }));
+  const searchesStart = Date.now();
+  for (let i = 0; i < 30; ++i) {
+    await page.keyboard.press('Enter');
+    if (i === 0) await page.click('#run');
+    await page.waitForFunction(() => window.zepraScreen.state() === 'answer');
+    for (const answer of ['1E30', '2540', '1']) await typeLine(page, answer);
+    await page.waitForFunction(() => window.zepraScreen.state() === 'ended', null, { timeout: 20000 });
+  }
+  const took = Date.now() - searchesStart;
+  const heap = await page.context().newCDPSession(page);
+  for (let i = 0; i < 5; ++i) {
+    await heap.send('HeapProfiler.collectGarbage');
+    await page.waitForTimeout(100);
+  }
+  const alive = await page.evaluate(() => [window.modulesAlive, window.modulesMade]);
+  console.log(`     30 long searches: ${took} ms; modules made ${alive[1]}, alive after GC ${alive[0]}`);
+  check(alive[1] === 30 && alive[0] <= 1, `30 long searches: at most one module alive (${alive[0]})`);
+  await page.close();
+
   // A search of a few seconds (answers 1E30, 254, 1): its time in the page.
   page = await start('zepra');
   let t0 = Date.now();
@@ -399,6 +641,8 @@ try {
   await ended(page, 60000);
   console.log(`     the search of 1E30, 254, 1 took ${Date.now() - t0} ms in the page`);
   check((await screenOf(page)).includes('turns count larger than 10000'), 'search 1E30, 254, 1: the turn limit');
+  check(await page.isHidden('#coil') && (await page.textContent('#status')).includes('no coil within 10000'),
+        'the turn limit: said so, and nothing drawn');
   await page.close();
 
   // A long search (answers 1.5E11, 2.54E7, 1: 16.7 M layer counts, some
@@ -418,6 +662,17 @@ try {
   check(await page.evaluate(() => window.zepraScreen.running()), 'long search: still running');
   check(after !== before && after.includes('.....'), 'long search: the dots go on');
   check(answered < 500, `long search: the page answers (${answered} ms)`);
+  check((await page.textContent('#status')).startsWith('Searching'), 'long search: the status says so');
+  await page.keyboard.press('Control+S');
+  await page.waitForFunction(() => window.zepraScreen.state() === 'paused');
+  const pausedAt = await screenOf(page);
+  await page.waitForTimeout(300);
+  check((await page.textContent('#status')).startsWith('Paused') && await screenOf(page) === pausedAt,
+        'Ctrl+S: the status says paused, the dots stop');
+  await page.screenshot({ path: join(shots, 'page-paused.png') });
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => window.zepraScreen.state() === 'searching');
+  check(true, 'a key after the pause: searching again');
   await page.keyboard.press('Control+C');
   await page.waitForFunction(() => window.zepraScreen.text().includes('Hit any key'), null,
                              { timeout: 5000 });
@@ -426,9 +681,11 @@ try {
   check(screen.split('\n').join('').includes('*Break*'), 'long search: Ctrl+C breaks it',
         trimmed(screen));
   await page.screenshot({ path: join(shots, 'page-break.png') });
+  check((await page.textContent('#status')).includes('press a key'), 'the break: the status asks for a key');
   await page.keyboard.press('Space');
   await ended(page, 5000);
-  check(true, 'long search: a key after the break ends the run');
+  check((await page.textContent('#status')).startsWith('Ended by the break key') && await page.isHidden('#coil'),
+        'long search: a key after the break ends the run, nothing drawn');
   await page.close();
 } catch (error) {
   check(false, `the page test ran (${error.message})`);

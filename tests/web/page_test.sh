@@ -18,5 +18,8 @@ trap 'rm -rf "$expected"' EXIT
   typical_rows >"$expected/typical"
   russian_rows >"$expected/russian"
 ) || true  # its clean-up finds no tmux server to stop
+# The table panel's sweep as the native zepra-table writes it.
+"$root/build/default/app/zepra-table" -L 0.5,1,2 -w E6:0.1..1 -f 10..30:10 --format csv \
+  >"$expected/table.csv"
 [ -s "$expected/typical" ] && [ -s "$expected/russian" ] || { echo "FAIL no expected screens"; exit 1; }
 node "$here/page_test.mjs" "$web" "$expected"

@@ -191,3 +191,40 @@ TEST(ConsoleKeyMap, PrintScreenCountsOncePerPress) {
 
 }  // namespace
 }  // namespace zepra
+
+namespace zepra {
+namespace {
+
+// The key that ends the wait after the key request: none read before the
+// request has been shown for the settling time, and no auto-repeat of a key
+// held down from before; a key pressed after it counts, and so does a key
+// held from before once it is released and pressed again.
+TEST(EndKeyGate, TakesOnlyKeysPressedAfterTheRequestSettled) {
+  constexpr std::uint16_t kEnter = 0x0D;
+  constexpr long long kShown = 10'000;
+  constexpr long long kOpen = kShown + EndKeyGate::kSettleMs;
+  const struct {
+    const char* what;
+    ConsoleKeyEvent in;
+    long long atMs;
+    bool admitted;
+  } steps[] = {
+      {"a second Enter just after the last answer", press(kEnter, u'\r'), kShown + 150, false},
+      {"its auto-repeat before the gate opens", press(kEnter, u'\r'), kShown + 400, false},
+      {"its auto-repeat after", press(kEnter, u'\r'), kOpen + 100, false},
+      {"its release", release(kEnter), kOpen + 150, false},
+      {"a letter's release, never pressed here", release('X'), kOpen + 160, true},
+      {"Enter pressed again", press(kEnter, u'\r'), kOpen + 200, true},
+  };
+  EndKeyGate gate = EndKeyGate::shownAt(kShown);
+  EXPECT_EQ(gate.opensAt(), kOpen);
+  for (const auto& step : steps) EXPECT_EQ(gate.admits(step.in, step.atMs), step.admitted) << step.what;
+
+  EndKeyGate fresh = EndKeyGate::shownAt(kShown);
+  EXPECT_FALSE(fresh.admits(press('X', u'x'), kOpen - 1)) << "a key just before the gate opens";
+  EXPECT_FALSE(fresh.admits(release('X'), kOpen - 1));
+  EXPECT_TRUE(fresh.admits(press('Y', u'y'), kOpen)) << "the first key as it opens";
+}
+
+}  // namespace
+}  // namespace zepra

@@ -4,9 +4,14 @@
 //       as a double-click in Explorer makes one: after the report the
 //       program asks for a key with "Hit any key to return to system" and
 //       keeps the report shown until a key comes, then ends with 0;
+//   own_console_driver typeahead PROGRAM   as alone, with a second Enter
+//       typed 150 ms after the last answer's, as a hasty double press
+//       does: it is no key for the request, which waits as before;
 //   own_console_driver cmd PROGRAM     cmd /c starts the program in the
 //       console, which cmd then shares: it ends right after the report,
 //       with no key request.
+// In every mode the console's title is the program's name during the run
+// and is put back after it.
 // The driver is attached to no console itself. In the pseudo console it
 // starts itself as a launcher (own_console_driver launch MODE PROGRAM),
 // which opens the console's handles as the standard ones, starts the
@@ -28,6 +33,7 @@ constexpr DWORD kWaitMs = 60'000;
 
 std::mutex gLock;
 std::string gShown;  // the console's output, escape sequences taken out
+std::string gTitles;  // the titles the console set (OSC 0 and 2), each ended by "|"
 bool gOutputEnded = false;
 
 // Takes the escape sequences (CSI, OSC and two-byte ones) and the line
@@ -55,11 +61,18 @@ class Plain {
         if (c >= 0x40 && c <= 0x7E) state_ = State::text;
         break;
       case State::osc:
-        if (c == '\a' || c == '\x1b') state_ = State::text;
+        if (c == '\a' || c == '\x1b') {
+          state_ = State::text;
+          if (osc_.rfind("0;", 0) == 0 || osc_.rfind("2;", 0) == 0) gTitles += osc_.substr(2) + "|";
+          osc_.clear();
+        } else {
+          osc_ += c;
+        }
         break;
     }
   }
   enum class State { text, escape, csi, osc } state_ = State::text;
+  std::string osc_;
 };
 
 void readOutput(HANDLE output) {
@@ -145,11 +158,12 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "launch") {
     return launch(std::string(argv[2]) == "alone", argv[3]);
   }
-  if (argc != 3 || (std::string(argv[1]) != "alone" && std::string(argv[1]) != "cmd")) {
-    std::printf("usage: own_console_driver alone|cmd PROGRAM\n");
+  const std::string mode = argc == 3 ? argv[1] : "";
+  if (mode != "alone" && mode != "typeahead" && mode != "cmd") {
+    std::printf("usage: own_console_driver alone|typeahead|cmd PROGRAM\n");
     return 2;
   }
-  const bool alone = std::string(argv[1]) == "alone";
+  const bool alone = mode != "cmd";
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, FALSE};
   HANDLE inputRead = nullptr;
   HANDLE inputWrite = nullptr;
@@ -178,7 +192,7 @@ int main(int argc, char** argv) {
                               console, sizeof console, nullptr, nullptr);
   wchar_t self[MAX_PATH];
   ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring command = L"\"" + std::wstring(self) + L"\" launch " + widen(argv[1]) + L" \"" +
+  std::wstring command = L"\"" + std::wstring(self) + L"\" launch " + (alone ? L"alone" : L"cmd") + L" \"" +
                          widen(argv[2]) + L"\"";
   PROCESS_INFORMATION process{};
   if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, EXTENDED_STARTUPINFO_PRESENT,
@@ -198,6 +212,10 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 3; ++i) {
     if (!waitFor(prompts[i], kWaitMs)) return fail(std::string("no prompt ") + prompts[i]);
     type(answers[i]);
+  }
+  if (mode == "typeahead") {
+    ::Sleep(100);
+    type("\r");
   }
   const std::string lastRow = "Coil DC resistance.......... 1.706919 Ohms";
   if (!waitFor(lastRow, kWaitMs)) return fail("no report");
@@ -229,7 +247,22 @@ int main(int argc, char** argv) {
   ::CloseHandle(outputWrite);
   ::CloseHandle(inputWrite);
   reader.join();
-  if (result == 0) std::printf("PASS: %s\n", alone ? "a console of its own waits for a key"
-                                                 : "a console that cmd shares ends at once");
+  if (result == 0) {
+    ::Sleep(300);  // the last output
+    const std::lock_guard<std::mutex> hold(gLock);
+    const std::string name = "zepra|";
+    if (gTitles.find(name) == std::string::npos) {
+      std::printf("FAIL: the title was never the program's name; titles: %s\n", gTitles.c_str());
+      result = 1;
+    } else if (gTitles.size() >= name.size() && gTitles.substr(gTitles.size() - name.size()) == name) {
+      std::printf("FAIL: the title was not put back; titles: %s\n", gTitles.c_str());
+      result = 1;
+    }
+  }
+  if (result == 0) {
+    std::printf("PASS: %s\n", mode == "typeahead" ? "a key typed ahead does not close a console of its own"
+                               : alone             ? "a console of its own waits for a key"
+                                                   : "a console that cmd shares ends at once");
+  }
   return result;
 }
