@@ -45,13 +45,12 @@ def rows_written():
 session = on_terminal(sweep(30, 1))
 session.wait_for(rb"\r\d+ of 30 rows, \d+ s left")
 code = session.exit_code()
-shown = session.shown()
 if code != 0:
     fail("progress: exit code %d" % code)
 if rows_written().count(b"\r\n") != 31:
     fail("progress: %d rows written" % rows_written().count(b"\r\n"))
-if not re.search(rb"\r +\r$", shown):
-    fail("progress: the line is not cleared at the end: %r" % shown[-80:])
+# The last bytes may reach the reading thread after the exit.
+session.wait_for(rb"\r +\r\Z", 10)
 
 # None when standard error is not a terminal.
 run = subprocess.run(sweep(15, 1), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
@@ -64,7 +63,7 @@ session.wait_for(rb"\r([4-9]|\d\d+) of 400 rows")
 session.type(b"\x03")
 code = session.exit_code()
 written = rows_written()
-stopped = re.search(rb"stopped by Ctrl\+C after (\d+) of 400 rows", session.shown())
+stopped = session.wait_for(rb"stopped by Ctrl\+C after (\d+) of 400 rows", 10)
 if code != 130:
     fail("Ctrl+C: exit code %d" % code)
 if not stopped:
