@@ -73,6 +73,9 @@ int runOnce(const EditionTexts& texts) {
   FdSink out(STDOUT_FILENO, !redirection.inputRedirected);
   PrinterDevice printer;
   SignalWatch signals;
+  // Started in the background (zepra &): nothing is drawn before the job
+  // is brought to the foreground.
+  if (terminal) signals.waitForForeground(terminal->fd());
   RunWiring run({redirection, display, out, printer, signals.flag()});
   FdSource input(STDIN_FILENO, &out);
   SignalFeed signalFeed(signals, terminal.get());
