@@ -4,8 +4,7 @@
 # region and the cursor put back (hangup_restore.sh checks SIGHUP's other
 # modes); SIGTSTP, SIGTTIN and SIGTTOU stop it with the terminal restored,
 # and `fg` continues it with the screen mode and bracketed paste set up
-# again. Started in the
-# background, it draws nothing until `fg`.
+# again. Started in the background, it draws nothing until `fg`.
 . "$(dirname "$0")/lib.sh" "$1"
 
 # A pane with an interactive shell, so that jobs can be stopped and resumed.
