@@ -36,8 +36,9 @@ CommandLineRequest commandLineRequest(std::span<const char* const> arguments,
   return CommandLineRequest::none;
 }
 
-std::string commandLineAnswer(CommandLineRequest request, std::string_view program,
+std::string commandLineAnswer(CommandLineRequest request, const EditionTexts& edition,
                               CommandLineStyle style) {
+  const std::string_view program = edition.programName;
   const bool windows = style == CommandLineStyle::windows;
   std::string text;
   switch (request) {
@@ -53,7 +54,7 @@ std::string commandLineAnswer(CommandLineRequest request, std::string_view progr
                   "inductance in millihenries, the diameter of the wire and the diameter of\n"
                   "the coil form in millimetres, then prints the finished coil.\n");
       text.append(kAnswersLine);
-      if (program == "zepra-ru") text.append("This is the Russian edition; its texts are in code page 866.\n");
+      text.append(edition.usageNote);
       if (windows) {
         // cmd redirects both ways; PowerShell has no "<" but pipes a file.
         const std::string name(program);
@@ -79,16 +80,18 @@ std::string commandLineAnswer(CommandLineRequest request, std::string_view progr
   return text;
 }
 
-std::optional<int> answerCommandLine(int argc, const char* const* argv, std::string_view program) {
+std::optional<int> answerCommandLine(int argc, const char* const* argv,
+                                     const EditionTexts& edition) {
   const CommandLineRequest request =
       commandLineRequest(std::span<const char* const>(argv, static_cast<std::size_t>(argc)));
   if (request == CommandLineRequest::none) return std::nullopt;
-  const std::string text = commandLineAnswer(request, program);
+  const std::string text = commandLineAnswer(request, edition);
   errno = 0;
   const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   if (written && std::fflush(stdout) == 0) return 0;
   // As common tools do: the reason on standard error, and a failure.
   const int error = errno != 0 ? errno : EIO;
+  const std::string_view program = edition.programName;
   std::fprintf(stderr, "%.*s: write error: %s\n", static_cast<int>(program.size()), program.data(),
                std::strerror(error));
   return 1;

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/edition_texts.h"
+
 namespace zepra {
 
 // The conventions of the system the program runs on: on Windows "/?", "-?",
@@ -31,17 +33,18 @@ CommandLineRequest commandLineRequest(std::span<const char* const> arguments,
                                       CommandLineStyle style = kHostCommandLineStyle);
 
 // The answer to a request, in ASCII with LF line ends: for `usage` a short
-// account of the program named `program` ("zepra" or "zepra-ru") that says
-// what an answer may be, how to give answers from a file and where to read more (its manual
-// page; on Windows the README.txt that comes with it), for `version` the
-// line "<program> <project version>". Empty for `none`.
-std::string commandLineAnswer(CommandLineRequest request, std::string_view program,
+// account of the edition's program (with the edition's own note) that says
+// what an answer may be, how to give answers from a file and where to read
+// more (its manual page; on Windows the README.txt that comes with it), for
+// `version` the line "<program> <project version>". Empty for `none`.
+std::string commandLineAnswer(CommandLineRequest request, const EditionTexts& edition,
                               CommandLineStyle style = kHostCommandLineStyle);
 
 // For main: when the command line `argv` (argc entries) is a request, writes
-// its answer to standard output and gives the exit code (0, or 1 when the
+// the answer to standard output and gives the exit code (0, or 1 when the
 // answer could not be written, after "<program>: write error: <reason>" on
 // standard error); otherwise nothing, and the run follows.
-std::optional<int> answerCommandLine(int argc, const char* const* argv, std::string_view program);
+std::optional<int> answerCommandLine(int argc, const char* const* argv,
+                                     const EditionTexts& edition);
 
 }  // namespace zepra

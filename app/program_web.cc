@@ -29,7 +29,7 @@ int runOnStreams(const EditionTexts& texts) {
   RunWiring run({{.inputRedirected = true, .outputRedirected = true}, display, out, printer,
                  noEvents});
   NodeSource input(out);
-  run.readBytes(input, nullptr, codePageOf(texts));
+  run.readBytes(input, nullptr, texts.codePage);
   const int code = run.run(texts);
   out.sendHeld();
   return code;
@@ -38,7 +38,7 @@ int runOnStreams(const EditionTexts& texts) {
 // The page: its screen, keyboard and printer panel. Nothing goes to a
 // stream.
 int runOnPage(const EditionTexts& texts) {
-  const CodePage page = codePageOf(texts);
+  const CodePage page = texts.codePage;
   volatile std::sig_atomic_t flag = 0;
   pageTellTexts(texts);
   PageDisplay display(page, flag);

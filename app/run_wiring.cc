@@ -5,10 +5,6 @@
 
 namespace zepra {
 
-CodePage codePageOf(const EditionTexts& texts) {
-  return texts.edition == Edition::Russian ? CodePage::cp866 : CodePage::cp437;
-}
-
 RunWiring::RunWiring(const RunAdapters& adapters)
     : redirection_(adapters.redirection),
       writer_(redirection_.outputMode(), adapters.display, adapters.out, adapters.printer),

@@ -25,9 +25,6 @@
 
 namespace zepra {
 
-// The code page of an edition's texts.
-CodePage codePageOf(const EditionTexts& texts);
-
 // What the platform hands to a run: its streams, its display and printer,
 // and the flag its event source (signals, break events, the page) raises
 // for the keyboard watch. All of them outlive the run.

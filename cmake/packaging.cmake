@@ -146,7 +146,7 @@ if(WIN32)
                  NEWLINE_STYLE CRLF)
   configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${windows_docs}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${windows_docs}/README.txt ${windows_docs}/LICENSE.txt DESTINATION .)
-  foreach(page zepra zepra-ru)
+  foreach(page ${ZEPRA_EDITIONS})
     configure_file(${PROJECT_SOURCE_DIR}/app/windows/${page}.txt ${windows_docs}/doc/${page}.txt @ONLY
                    NEWLINE_STYLE CRLF)
     install(FILES ${windows_docs}/doc/${page}.txt DESTINATION doc)

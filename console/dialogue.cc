@@ -48,7 +48,7 @@ void runSteps(const EditionTexts& texts, Console& console) {
   searchLayers(inputs, search, gate, [&] { writer.printText(texts.progressDot); });
 
   gate.enter(line::kTurnCountTest);
-  if (search.turnCount > 9999.0F) {
+  if (search.turnCount > kTurnLimit) {
     writer.printTextLine(texts.turnLimitMessage);
     return;
   }

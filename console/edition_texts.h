@@ -9,10 +9,9 @@
 
 #include "calc/report_item.h"
 #include "calc/step_gate.h"
+#include "console/code_page.h"
 
 namespace zepra {
-
-enum class Edition { English, Russian };
 
 struct BannerLineText {
   std::string_view text;
@@ -26,8 +25,13 @@ struct ReportLineText {
   StepLine line;                         // the step that prints the row
 };
 
+// One edition: its program's name, the code page its texts and its screen
+// are in, and its texts. A new edition is one more of these (and its entry
+// in the list of editions of the top CMakeLists.txt).
 struct EditionTexts {
-  Edition edition;
+  std::string_view programName;  // its executable and manual page
+  CodePage codePage;
+  std::string_view usageNote;  // the usage's line on the edition, with its line end; or empty
   std::span<const BannerLineText> bannerLines;
   std::string_view inductancePrompt;
   std::string_view wireDiameterPrompt;

@@ -36,7 +36,9 @@ constexpr std::array kReport{
 };
 
 constexpr EditionTexts kEnglish{
-    .edition = Edition::English,
+    .programName = "zepra",
+    .codePage = CodePage::cp437,
+    .usageNote = "",
     .bannerLines = kBanner,
     .inductancePrompt = "Inductance in millihenries (mH)",
     .wireDiameterPrompt = "Diameter of wire in mm",

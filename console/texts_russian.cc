@@ -34,7 +34,9 @@ constexpr std::array kReport{
 };
 
 constexpr EditionTexts kRussian{
-    .edition = Edition::Russian,
+    .programName = "zepra-ru",
+    .codePage = CodePage::cp866,
+    .usageNote = "This is the Russian edition; its texts are in code page 866.\n",
     .bannerLines = kBanner,
     .inductancePrompt = cp866Text<"Требуемая величина индуктивности в миллигенри (мГ)">(),
     .wireDiameterPrompt = cp866Text<"Диаметр провода в мм">(),

@@ -80,12 +80,14 @@ TEST(CommandLineRequestTest, WindowsHelpSpellingsAreTheUsageOnWindowsOnly) {
 }
 
 TEST(CommandLineAnswerTest, VersionIsTheNameAndTheProjectVersion) {
-  EXPECT_EQ(commandLineAnswer(CommandLineRequest::version, "zepra"), "zepra " ZEPRA_VERSION "\n");
-  EXPECT_EQ(commandLineAnswer(CommandLineRequest::version, "zepra-ru"), "zepra-ru " ZEPRA_VERSION "\n");
+  EXPECT_EQ(commandLineAnswer(CommandLineRequest::version, englishTexts()),
+            "zepra " ZEPRA_VERSION "\n");
+  EXPECT_EQ(commandLineAnswer(CommandLineRequest::version, russianTexts()),
+            "zepra-ru " ZEPRA_VERSION "\n");
 }
 
 TEST(CommandLineAnswerTest, UsageOfTheEnglishEdition) {
-  EXPECT_EQ(commandLineAnswer(CommandLineRequest::usage, "zepra", CommandLineStyle::posix),
+  EXPECT_EQ(commandLineAnswer(CommandLineRequest::usage, englishTexts(), CommandLineStyle::posix),
             "Usage: zepra [--help | --version]\n"
             "Designs a multi-layer air-core coil by Wheeler's formula: it asks for the\n"
             "inductance in millihenries, the diameter of the wire and the diameter of\n"
@@ -104,7 +106,7 @@ TEST(CommandLineAnswerTest, UsageOfTheEnglishEdition) {
 // On Windows the usage speaks of cmd and PowerShell and of the README
 // that comes with the program, not of printf and man.
 TEST(CommandLineAnswerTest, UsageOnWindows) {
-  EXPECT_EQ(commandLineAnswer(CommandLineRequest::usage, "zepra", CommandLineStyle::windows),
+  EXPECT_EQ(commandLineAnswer(CommandLineRequest::usage, englishTexts(), CommandLineStyle::windows),
             "Usage: zepra [/? | --help | --version]\n"
             "Designs a multi-layer air-core coil by Wheeler's formula: it asks for the\n"
             "inductance in millihenries, the diameter of the wire and the diameter of\n"
@@ -121,7 +123,7 @@ TEST(CommandLineAnswerTest, UsageOnWindows) {
             "\n"
             "Any other argument is ignored. More in README.txt, which comes with it.\n");
   const std::string russian =
-      commandLineAnswer(CommandLineRequest::usage, "zepra-ru", CommandLineStyle::windows);
+      commandLineAnswer(CommandLineRequest::usage, russianTexts(), CommandLineStyle::windows);
   EXPECT_NE(russian.find("\nThis is the Russian edition; its texts are in code page 866.\n"),
             std::string::npos) << russian;
   EXPECT_NE(russian.find("  zepra-ru < answers.txt > coil.txt\n"), std::string::npos) << russian;
@@ -130,7 +132,7 @@ TEST(CommandLineAnswerTest, UsageOnWindows) {
 
 TEST(CommandLineAnswerTest, UsageOfTheRussianEditionNamesItsPageAndCodePage) {
   const std::string usage =
-      commandLineAnswer(CommandLineRequest::usage, "zepra-ru", CommandLineStyle::posix);
+      commandLineAnswer(CommandLineRequest::usage, russianTexts(), CommandLineStyle::posix);
   EXPECT_EQ(usage.rfind("Usage: zepra-ru [--help | --version]\n", 0), 0U) << usage;
   EXPECT_NE(usage.find("\nThis is the Russian edition; its texts are in code page 866.\n"),
             std::string::npos) << usage;
@@ -141,10 +143,13 @@ TEST(CommandLineAnswerTest, UsageOfTheRussianEditionNamesItsPageAndCodePage) {
 }
 
 TEST(CommandLineAnswerTest, UsageFitsAnEightyColumnTerminalInPlainAscii) {
-  for (const auto& [program, style] :
-       {std::pair{"zepra", CommandLineStyle::posix}, std::pair{"zepra-ru", CommandLineStyle::posix},
-        std::pair{"zepra", CommandLineStyle::windows}, std::pair{"zepra-ru", CommandLineStyle::windows}}) {
-    const std::string usage = commandLineAnswer(CommandLineRequest::usage, program, style);
+  for (const auto& [edition, style] :
+       {std::pair{&englishTexts(), CommandLineStyle::posix},
+        std::pair{&russianTexts(), CommandLineStyle::posix},
+        std::pair{&englishTexts(), CommandLineStyle::windows},
+        std::pair{&russianTexts(), CommandLineStyle::windows}}) {
+    const std::string usage = commandLineAnswer(CommandLineRequest::usage, *edition, style);
+    const std::string_view program = edition->programName;
     std::size_t column = 0;
     for (const char c : usage) {
       EXPECT_TRUE(c == '\n' || (c >= ' ' && c <= '~')) << program << ": byte " << static_cast<int>(c);
@@ -156,7 +161,7 @@ TEST(CommandLineAnswerTest, UsageFitsAnEightyColumnTerminalInPlainAscii) {
 }
 
 TEST(CommandLineAnswerTest, NoRequestNoText) {
-  EXPECT_EQ(commandLineAnswer(CommandLineRequest::none, "zepra"), "");
+  EXPECT_EQ(commandLineAnswer(CommandLineRequest::none, englishTexts()), "");
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ if ! command -v python3 >/dev/null; then
   exit 77
 fi
 sanitized=0
-grep -q AddressSanitizer "$program" && sanitized=1
+grep -q -a __asan_init "$program" && sanitized=1
 
 python3 - "$program" "$sanitized" "$work" <<'EOF'
 import os, pty, re, select, signal, subprocess, sys, termios, time

@@ -19,7 +19,7 @@ RedirectedRun runRedirected(const EditionTexts& texts, std::string input) {
   volatile std::sig_atomic_t noEvents = 0;
   RunWiring run({{.inputRedirected = true, .outputRedirected = true}, display, out, printer,
                  noEvents});
-  run.readBytes(in, nullptr, codePageOf(texts));
+  run.readBytes(in, nullptr, texts.codePage);
   const int code = run.run(texts);
   return {code, out.bytes()};
 }

@@ -1,9 +1,0 @@
-// zepra: the English edition.
-#include "console/edition_texts.h"
-#include "app/command_line.h"
-#include "app/program.h"
-
-int main(int argc, char* argv[]) {
-  if (const auto answered = zepra::answerCommandLine(argc, argv, "zepra")) return *answered;
-  return zepra::runProgram(zepra::englishTexts());
-}
