@@ -219,10 +219,11 @@
   const isRunning = () => ['starting', 'answer', 'searching', 'paused', 'anyKey'].includes(state);
   const isBusy = () => state === 'loading' || isRunning();
 
-  // The rows' divs and the text each shows: a draw sets again only the rows
-  // whose text changed (during a search, the row of dots).
+  // The rows' divs and the bytes each shows: a draw sets again only the rows
+  // whose bytes changed (during a search, the row of dots).
   const rowDivs = [];
-  const shownRows = [];
+  const shownCells = new Uint8Array(kWidth * kRows);
+  let shownGlyphs = null;
   for (let r = 0; r < kRows; ++r) {
     const div = document.createElement('div');
     rowsBox.appendChild(div);
@@ -242,8 +243,18 @@
     [cursor.row, cursor.column, cursor.shape] = now.cursor;
   }
 
-  const textOf = (bytes) => Array.from(bytes, (b) => glyphs.length ? glyphs[b] : String.fromCharCode(b)).join('');
+  function textOf(bytes) {
+    let text = '';
+    if (glyphs.length) for (const byte of bytes) text += glyphs[byte];
+    else for (const byte of bytes) text += String.fromCharCode(byte);
+    return text;
+  }
   const rowText = (r) => textOf(cellRows[r]);
+  function rowChanged(r) {
+    const at = r * kWidth;
+    for (let i = at; i < at + kWidth; ++i) if (cells[i] !== shownCells[i]) return true;
+    return false;
+  }
   const trimRow = (text) => text.replace(/[ \u00a0]+$/, '');
 
   // The screen's text as one would keep it: rows without their trailing
@@ -287,6 +298,7 @@
     const byHeight = (window.innerHeight - controlsRow - chrome - 12) / (kRows * kLineHeight);
     const size = Math.max(kSmallestFont, Math.floor(Math.min(byWidth, byHeight) * 100) / 100);
     screen.style.fontSize = `${size}px`;
+    measureCells();
     placeCursor();
   }
 
@@ -296,13 +308,21 @@
     window.scrollTo({ top: Math.max(0, top), behavior: 'instant' });
   }
 
-  function placeCursor() {
+  // The cells' size and where the rows start, measured when the font size
+  // is set (not at every draw, where reading the layout would make the
+  // browser lay the page out again at once).
+  const cellBox = { width: 0, height: 0, left: 0, top: 0 };
+  function measureCells() {
     const box = rowsBox.getBoundingClientRect();
-    const cellWidth = box.width / kWidth;
-    const cellHeight = box.height / kRows;
+    Object.assign(cellBox, { width: box.width / kWidth, height: box.height / kRows,
+                             left: rowsBox.offsetLeft, top: rowsBox.offsetTop });
+  }
+
+  function placeCursor() {
+    const { width: cellWidth, height: cellHeight } = cellBox;
     const shapeHeight = cursor.shape === 1 ? Math.max(2, cellHeight / 8) : cellHeight / 2;
-    const left = rowsBox.offsetLeft + (cursor.column - 1) * cellWidth;
-    const top = rowsBox.offsetTop + cursor.row * cellHeight;
+    const left = cellBox.left + (cursor.column - 1) * cellWidth;
+    const top = cellBox.top + cursor.row * cellHeight;
     cursorBox.style.width = `${cellWidth}px`;
     cursorBox.style.height = `${shapeHeight}px`;
     cursorBox.style.transform = `translate(${left}px, ${top - shapeHeight}px)`;
@@ -314,14 +334,17 @@
   function draw() {
     dirty = false;
     takeScreen();
+    const allRows = shownGlyphs !== glyphs;
+    shownGlyphs = glyphs;
     for (let r = 0; r < kRows; ++r) {
-      const text = rowText(r);
-      if (text !== shownRows[r]) rowDivs[r].textContent = shownRows[r] = text;
+      if (allRows || rowChanged(r)) rowDivs[r].textContent = rowText(r);
     }
+    shownCells.set(cells);
+    if (allRows) measureCells();
     cursorBox.className = ['', 'underline', 'halfBlock'][cursor.shape];
     placeCursor();
     speakFinished(cursor.row - 1);
-    copyButton.disabled = keptText() === '';
+    copyButton.disabled = !cells.some((byte) => byte !== 0x20);
   }
 
   function redraw() {
@@ -338,7 +361,8 @@
   function speakFinished(last) {
     for (let r = spokenThrough - scrolledAway + 1; r <= last; ++r) {
       if (r < 1) continue;
-      const text = trimRow(rowText(r - 1)).trim();
+      const row = cellRows[r - 1];
+      const text = row.every((byte) => byte === 0x2E || byte === 0x20) ? '' : trimRow(textOf(row)).trim();
       if (text && !/^\.+$/.test(text)) {
         const line = document.createElement('div');
         line.textContent = text;

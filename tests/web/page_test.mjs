@@ -419,6 +419,7 @@ try {
   page = await start('zepra');
   check(await page.isDisabled('#edition'), 'the edition is locked during a run');
   await typeLine(page, '1');
+  await page.waitForFunction(() => window.zepraScreen.text().includes('wire in mm?'));
   check(page.url() === `${base}?edition=zepra&answers=1`, 'the address: the answers so far', page.url());
   const asked = new Promise((resolve) => page.once('dialog', async (dialog) => {
     resolve(dialog.type());
