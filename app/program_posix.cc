@@ -46,15 +46,16 @@ bool showsCyrillic(std::string_view charset) {
 // to run it instead. Nothing for a locale that shows the letters, whose
 // screen is as always, nor when the output or standard error is
 // redirected.
-void hintAtLocale(CodePage page, const Redirection& redirection, bool drewOnTerminal) {
-  if (page != CodePage::cp866 || !drewOnTerminal || redirection.outputRedirected ||
+void hintAtLocale(const EditionTexts& texts, const Redirection& redirection, bool drewOnTerminal) {
+  if (texts.codePage != CodePage::cp866 || !drewOnTerminal || redirection.outputRedirected ||
       ::isatty(STDERR_FILENO) == 0) {
     return;
   }
   const std::string charset = localeCharset();
   if (showsCyrillic(charset)) return;
-  const std::string hint = "zepra-ru: the Cyrillic letters show as ? in the character set " + charset +
-                           ";\nzepra-ru: a UTF-8 locale shows them, such as LC_ALL=C.UTF-8 zepra-ru\n";
+  const std::string name(texts.programName);
+  const std::string hint = name + ": the Cyrillic letters show as ? in the character set " + charset + ";\n" +
+                           name + ": a UTF-8 locale shows them, such as LC_ALL=C.UTF-8 " + name + "\n";
   writeAll(STDERR_FILENO, hint);
 }
 
@@ -73,6 +74,9 @@ int runOnce(const EditionTexts& texts) {
   FdSink out(STDOUT_FILENO, !redirection.inputRedirected);
   PrinterDevice printer;
   SignalWatch signals;
+  // Started in the background (zepra &): nothing is drawn before the job
+  // is brought to the foreground.
+  if (terminal) signals.waitForForeground(terminal->fd());
   RunWiring run({redirection, display, out, printer, signals.flag()});
   FdSource input(STDIN_FILENO, &out);
   SignalFeed signalFeed(signals, terminal.get());
@@ -91,7 +95,7 @@ int runOnce(const EditionTexts& texts) {
     run.writer().placeCursorForNextOutput();
     terminal->restore();
   }
-  hintAtLocale(page, redirection, terminal != nullptr);
+  hintAtLocale(texts, redirection, terminal != nullptr);
   return code;
 }
 

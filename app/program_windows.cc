@@ -6,6 +6,7 @@
 
 #include <new>
 #include <optional>
+#include <string>
 
 #include "app/run_wiring.h"
 #include "calc/arithmetic_mode.h"
@@ -29,7 +30,7 @@ int runOnce(const EditionTexts& texts) {
   ConsoleDisplay console = openConsoleDisplay(page, !redirection.inputRedirected);
   // The title names the edition while the program draws on the console.
   std::optional<ConsoleTitle> title;
-  if (console.screen) title.emplace(page == CodePage::cp866 ? L"zepra-ru" : L"zepra");
+  if (console.screen) title.emplace(std::wstring(texts.programName.begin(), texts.programName.end()).c_str());
   NoDisplay noDisplay;
   Display& display = console.screen ? static_cast<Display&>(*console.screen) : noDisplay;
 

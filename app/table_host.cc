@@ -22,7 +22,11 @@ extern "C" void onInterrupt(int) {
 }  // namespace
 
 bool isTerminal(std::FILE* stream) {
-#ifdef _WIN32
+#if defined(__EMSCRIPTEN__)
+  // Under node the standard streams count as redirected, as for zepra.
+  (void)stream;
+  return false;
+#elif defined(_WIN32)
   return _isatty(_fileno(stream)) != 0;
 #else
   return ::isatty(::fileno(stream)) != 0;

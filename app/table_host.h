@@ -8,6 +8,8 @@
 
 namespace zepra {
 
+// Whether `stream` is a terminal (a console window); never under node,
+// whose standard streams count as redirected, as for zepra.
 bool isTerminal(std::FILE* stream);
 
 // Standard input and output carry bytes as they are (Windows: no CR LF

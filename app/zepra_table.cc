@@ -3,6 +3,7 @@
 // the calculation as a run of zepra would design it, on all cores, and
 // written in row order as CSV, TSV, JSON Lines or an aligned table.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -141,10 +142,15 @@ class Progress {
 struct Interrupted {};
 void stopRow(void*) { throw Interrupted{}; }
 
-// Rows designed on `threads` threads, taken and written in order. A worker
-// claims a few rows at a time, at most kWindow rows ahead of the writer, so
-// memory stays bounded however many rows there are; a long search holds
-// back only the rows after it. Returns false when Ctrl+C stopped it.
+// Rows designed on `threads` threads and written in order by this one.
+//
+// A worker claims a few rows at a time, designs each and makes its text,
+// and marks its slot ready; the writer takes the slots in row order. A row
+// takes some microseconds, so nothing is locked per row: the slots' states
+// are atomics, and a condition variable is used only by a worker that is
+// kWindow rows ahead of the writer (memory stays bounded however many rows
+// there are) and by a writer whose next row is not ready (a long search
+// holds back only the rows after it). Returns false when Ctrl+C stopped it.
 class Sweep {
  public:
   Sweep(TableRun& run, unsigned threads, const volatile std::sig_atomic_t* interrupt)
@@ -156,45 +162,54 @@ class Sweep {
     std::vector<std::thread> workers;
     for (unsigned index = 0; index < threads_; ++index) workers.emplace_back([this] { work(); });
     bool whole = true;
-    for (std::size_t index = 0; index < total; ++index) {
-      Slot slot;
-      {
-        std::unique_lock lock(mutex_);
-        Slot& place = slots_[index % kWindow];
-        while (!place.ready && !stopped_) {
-          if (*interrupt_ != 0) stopped_ = true;
-          if (!stopped_) writerWake_.wait_for(lock, std::chrono::milliseconds(100));
-          lock.unlock();
-          write(std::string(), run_.rowsDone());  // the progress line only
-          lock.lock();
-        }
-        if (!place.ready) {
-          whole = false;
+    for (std::size_t index = 0; index < total && whole; ++index) {
+      Slot& slot = slots_[index % kWindow];
+      // A row takes microseconds: look again for a while before sleeping.
+      for (int look = 0; look < kLooksBeforeSleep && !slot.ready.load(std::memory_order_acquire);)
+        ++look;
+      while (!slot.ready.load(std::memory_order_acquire)) {
+        if (stopped_.load() || *interrupt_ != 0) {
+          whole = slot.ready.load(std::memory_order_acquire);
           break;
         }
-        slot = std::move(place);
-        place.ready = false;
-        written_ = index + 1;
+        std::unique_lock lock(mutex_);
+        // Both sides store, then load the other's flag, all sequentially
+        // consistent: the worker sees the wait or the writer sees the row.
+        writerWaitsFor_.store(index);
+        if (!slot.ready.load())
+          writerWake_.wait_for(lock, std::chrono::milliseconds(50));
+        writerWaitsFor_.store(kNoRow);
+        lock.unlock();
+        write(std::string(), run_.rowsDone());  // the progress line
       }
-      workerWake_.notify_all();
-      write(run_.take(slot.row, slot.outcome), run_.rowsDone());
+      if (!whole) break;
+      run_.record(slot.row, slot.outcome);
+      write(slot.text, run_.rowsDone());
+      slot.ready.store(false, std::memory_order_relaxed);
+      written_.store(index + 1, std::memory_order_release);
+      if (workersWaiting_.load() > 0) {
+        std::lock_guard lock(mutex_);
+        workerWake_.notify_all();
+      }
     }
+    stopped_.store(true);
     {
       std::lock_guard lock(mutex_);
-      stopped_ = true;
+      workerWake_.notify_all();
     }
-    workerWake_.notify_all();
     for (std::thread& worker : workers) worker.join();
     return whole;
   }
 
  private:
-  static constexpr std::size_t kWindow = 4096;
-  static constexpr std::size_t kClaim = 8;
+  static constexpr std::size_t kWindow = 8192;
+  static constexpr std::size_t kClaim = 16;
+  static constexpr int kLooksBeforeSleep = 20000;  // some tens of microseconds
   struct Slot {
     InputRow row;
     RowOutcome outcome;
-    bool ready = false;
+    std::string text;
+    std::atomic<bool> ready{false};
   };
 
   void work() {
@@ -202,47 +217,55 @@ class Sweep {
     StepGate gate(interrupt_, stopRow, nullptr);
     const std::size_t total = run_.rowCount();
     for (;;) {
-      std::size_t begin = 0;
-      std::size_t end = 0;
-      {
-        std::unique_lock lock(mutex_);
-        workerWake_.wait(lock, [&] { return stopped_ || claimed_ >= total || claimed_ < written_ + kWindow; });
-        if (stopped_ || claimed_ >= total) return;
-        begin = claimed_;
-        end = std::min({total, begin + kClaim, written_ + kWindow});
-        claimed_ = end;
-      }
+      const std::size_t begin = claimed_.fetch_add(kClaim);
+      if (begin >= total) return;
+      const std::size_t end = std::min(total, begin + kClaim);
       for (std::size_t index = begin; index < end; ++index) {
-        Slot slot{run_.row(index), {}, true};
+        // A slot is free once the writer has taken the row kWindow before.
+        if (index >= written_.load(std::memory_order_acquire) + kWindow) {
+          std::unique_lock lock(mutex_);
+          ++workersWaiting_;
+          workerWake_.wait(lock, [&] {
+            return stopped_.load() || index < written_.load(std::memory_order_acquire) + kWindow;
+          });
+          --workersWaiting_;
+        }
+        if (stopped_.load()) return;
+        Slot& slot = slots_[index % kWindow];
+        slot.row = run_.row(index);
         try {
           slot.outcome = TableRun::design(slot.row, gate);
         } catch (const Interrupted&) {
-          {
-            std::lock_guard lock(mutex_);
-            stopped_ = true;
-          }
-          writerWake_.notify_one();
-          workerWake_.notify_all();
+          stopped_.store(true);
+          wakeWriter();
           return;
         }
-        {
-          std::lock_guard lock(mutex_);
-          slots_[index % kWindow] = std::move(slot);
-        }
-        writerWake_.notify_one();
+        slot.text = run_.text(slot.row, slot.outcome);
+        slot.ready.store(true);
+        if (writerWaitsFor_.load() == index) wakeWriter();
       }
     }
+  }
+
+  void wakeWriter() {
+    std::lock_guard lock(mutex_);
+    writerWake_.notify_one();
   }
 
   TableRun& run_;
   unsigned threads_;
   const volatile std::sig_atomic_t* interrupt_;
+  std::vector<Slot> slots_;
   std::mutex mutex_;
   std::condition_variable writerWake_, workerWake_;
-  std::vector<Slot> slots_;
-  std::size_t claimed_ = 0;
-  std::size_t written_ = 0;
-  bool stopped_ = false;
+  std::atomic<std::size_t> claimed_{0};
+  std::atomic<std::size_t> written_{0};
+  std::atomic<int> workersWaiting_{0};
+  // The row the writer waits for, kNoRow when it does not wait: only the
+  // worker of that row wakes it.
+  static constexpr std::size_t kNoRow = ~std::size_t{0};
+  std::atomic<std::size_t> writerWaitsFor_{kNoRow};
+  std::atomic<bool> stopped_{false};
 };
 
 int runTable(int argc, char** argv) {
@@ -292,7 +315,7 @@ int runTable(int argc, char** argv) {
                                                    : table::OutputFormat::csv),
       .figures = options.figures,
       .lineEnd = kLineEnd};
-  table::OpenedRun opened = table::openRun(options, style, inputs);
+  table::OpenedRun opened = table::openRun(options, style, std::move(inputs));
   if (!opened.error.empty()) {
     message(opened.error);
     return kExitUsage;
@@ -304,6 +327,7 @@ int runTable(int argc, char** argv) {
       return kExitUsage;
     }
   }
+  std::setvbuf(out, nullptr, _IOFBF, std::size_t{1} << 16);
   TableRun& run = *opened.run;
   const std::size_t total = run.rowCount();
   const volatile std::sig_atomic_t* interrupt = watchInterrupt();
@@ -311,9 +335,15 @@ int runTable(int argc, char** argv) {
 
   bool writeFailed = false;
   const auto write = [&](const std::string& text, std::size_t done) {
-    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), out) != text.size())
-      writeFailed = true;
-    for (std::string& line : run.takeDiagnostics()) {
+    // On one terminal with the rows, the progress line goes before a row
+    // comes and after the rows before it are out.
+    if (!text.empty()) {
+      if (toTerminal) progress.clear();
+      if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) writeFailed = true;
+    }
+    std::vector<std::string> diagnostics = run.takeDiagnostics();
+    if (!diagnostics.empty() || toTerminal) std::fflush(out);
+    for (const std::string& line : diagnostics) {
       progress.clear();
       message(line);
     }
@@ -322,20 +352,25 @@ int runTable(int argc, char** argv) {
   write(run.header(), 0);
   unsigned threads = options.jobs != 0 ? options.jobs : coreCount();
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(total, 1)));
-  bool whole = true;
 #ifdef __EMSCRIPTEN__
-  // One thread: WebAssembly under node runs without threads.
-  StepGate gate(interrupt, stopRow, nullptr);
-  try {
-    while (!run.done()) write(run.next(16, gate), run.rowsDone());
-  } catch (const Interrupted&) {
-    whole = false;
-  }
-  (void)threads;
-#else
-  Sweep sweep(run, threads, interrupt);
-  whole = sweep.run(write);
+  threads = 1;
 #endif
+  bool whole = true;
+  if (threads == 1) {
+    // On this thread, as under WebAssembly (node runs it without threads).
+    StepGate gate(interrupt, stopRow, nullptr);
+    try {
+      // A row at a time: a break in a row's search loses nothing written.
+      while (!run.done()) write(run.next(1, gate), run.rowsDone());
+    } catch (const Interrupted&) {
+      whole = false;
+    }
+  } else {
+#ifndef __EMSCRIPTEN__
+    Sweep sweep(run, threads, interrupt);
+    whole = sweep.run(write);
+#endif
+  }
   if (whole) write(run.finish(), run.rowsDone());
   progress.clear();
   if (std::fflush(out) != 0 || writeFailed || std::ferror(out) != 0) writeFailed = true;

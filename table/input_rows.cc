@@ -1,5 +1,7 @@
 #include "table/input_rows.h"
 
+#include <utility>
+
 #include "console/answer_parser.h"
 
 namespace zepra::table {
@@ -11,8 +13,8 @@ struct Record {
   std::size_t errorField = 0;  // 1-based, 0 for the row as a whole
 };
 
-// One row from `text` at `at`, which it moves past the row's line end.
-Record readRecord(std::string_view text, std::size_t& at, bool tabs) {
+// The fields of one row, its line end taken off.
+Record readRecord(std::string_view text, bool tabs) {
   Record record;
   const char separator = tabs ? '\t' : ',';
   const auto fail = [&](std::string message) {
@@ -37,14 +39,11 @@ Record readRecord(std::string_view text, std::size_t& at, bool tabs) {
     field.clear();
     tooLong = false;
   };
-  const auto atLineEnd = [&](std::size_t index) {
-    return index >= text.size() || text[index] == '\n' ||
-           (text[index] == '\r' && (index + 1 == text.size() || text[index + 1] == '\n'));
-  };
+  std::size_t at = 0;
   bool quoted = false;
   bool fieldStart = true;
   bool afterQuote = false;  // a quoted field's closing quote was read
-  while (!atLineEnd(at)) {
+  while (at < text.size()) {
     const char byte = text[at++];
     if (fieldStart) {
       fieldStart = false;
@@ -79,7 +78,6 @@ Record readRecord(std::string_view text, std::size_t& at, bool tabs) {
   }
   if (quoted) fail("an unterminated quote");
   endField();
-  if (at < text.size()) at += text[at] == '\r' ? 2 : 1;  // past a final lone CR too
   return record;
 }
 
@@ -102,36 +100,61 @@ bool isHeader(const Record& record) {
 
 }  // namespace
 
-std::vector<InputRow> readInputRows(std::string_view text, std::string_view name) {
-  std::vector<InputRow> rows;
-  const std::string shownName = name == "-" ? std::string("standard input") : std::string(name);
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  const std::size_t firstLineEnd = text.find('\n');
-  const bool tabs = text.substr(0, firstLineEnd).find('\t') != std::string_view::npos;
-  std::size_t at = 0;
-  for (std::size_t rowNumber = 1; at < text.size(); ++rowNumber) {
-    Record record = readRecord(text, at, tabs);
-    if (rowNumber == 1 && record.error.empty() && isHeader(record)) continue;
-    InputRow row;
-    std::string place = shownName + ": row " + std::to_string(rowNumber);
-    if (record.error.empty()) {
-      if (isBlank(record)) {
-        record.error = record.fields.front().empty() ? "an empty row" : "a blank row";
-      } else if (record.fields.size() != 3) {
-        record.error = "3 fields expected (inductance, wire, form), " +
-                       std::to_string(record.fields.size()) + " found";
-      }
-      record.errorField = 0;
-    }
-    if (!record.error.empty()) {
-      if (record.errorField > 0) place += ", field " + std::to_string(record.errorField);
-      row.error = place + ": " + record.error;
-    } else {
-      row.answers = {std::move(record.fields[0]), std::move(record.fields[1]),
-                     std::move(record.fields[2])};
-    }
-    rows.push_back(std::move(row));
+InputTable::InputTable(std::string text, std::string_view name)
+    : text_(std::move(text)),
+      shownName_(name == "-" ? std::string("standard input") : std::string(name)) {
+  std::string_view rest(text_);
+  std::size_t offset = 0;
+  if (rest.starts_with("\xEF\xBB\xBF")) offset = 3;
+  while (offset < text_.size()) {
+    std::size_t end = text_.find('\n', offset);
+    const std::size_t next = end == std::string::npos ? text_.size() : end + 1;
+    if (end == std::string::npos) end = text_.size();
+    // CR LF, and a lone CR at the very end, end a row as LF does.
+    if (end > offset && text_[end - 1] == '\r')
+      --end;
+    lines_.push_back({offset, end});
+    offset = next;
   }
+  if (lines_.empty()) return;
+  const std::string_view first(text_.data() + lines_.front().begin,
+                               lines_.front().end - lines_.front().begin);
+  tabs_ = first.find('\t') != std::string_view::npos;
+  const Record record = readRecord(first, tabs_);
+  if (record.error.empty() && isHeader(record)) {
+    lines_.erase(lines_.begin());
+    firstRowNumber_ = 2;
+  }
+}
+
+InputRow InputTable::row(std::size_t index) const {
+  const Line& line = lines_[index];
+  Record record = readRecord(std::string_view(text_.data() + line.begin, line.end - line.begin), tabs_);
+  InputRow row;
+  if (record.error.empty()) {
+    if (isBlank(record)) {
+      record.error = record.fields.front().empty() ? "an empty row" : "a blank row";
+    } else if (record.fields.size() != 3) {
+      record.error = "3 fields expected (inductance, wire, form), " +
+                     std::to_string(record.fields.size()) + " found";
+    }
+    record.errorField = 0;
+  }
+  if (!record.error.empty()) {
+    std::string place = shownName_ + ": row " + std::to_string(firstRowNumber_ + index);
+    if (record.errorField > 0) place += ", field " + std::to_string(record.errorField);
+    row.error = place + ": " + record.error;
+  } else {
+    row.answers = {std::move(record.fields[0]), std::move(record.fields[1]),
+                   std::move(record.fields[2])};
+  }
+  return row;
+}
+
+std::vector<InputRow> readInputRows(std::string_view text, std::string_view name) {
+  const InputTable table{std::string(text), name};
+  std::vector<InputRow> rows;
+  for (std::size_t index = 0; index < table.rowCount(); ++index) rows.push_back(table.row(index));
   return rows;
 }
 

@@ -36,7 +36,30 @@ struct InputRow {
   std::string error;
 };
 
-// `name` names the text in the errors ("-" is shown as "standard input").
+// The rows of one text. The text is split into rows at once (a row is a
+// line: no field holds a line end); each row's fields are read when it is
+// asked for, so that threads can read rows at the same time.
+class InputTable {
+ public:
+  // `name` names the text in the errors ("-" is shown as "standard input").
+  InputTable(std::string text, std::string_view name);
+
+  std::size_t rowCount() const { return lines_.size(); }
+  // Row `index` (from 0, the header not counted). Safe on any threads at once.
+  InputRow row(std::size_t index) const;
+
+ private:
+  struct Line {
+    std::size_t begin, end;  // the row's bytes, without its line end
+  };
+  std::string text_;
+  std::string shownName_;
+  bool tabs_ = false;
+  std::size_t firstRowNumber_ = 1;  // 2 when a header is skipped
+  std::vector<Line> lines_;
+};
+
+// Every row of `text` at once.
 std::vector<InputRow> readInputRows(std::string_view text, std::string_view name);
 
 }  // namespace zepra::table

@@ -8,22 +8,26 @@
 namespace zepra::table {
 
 TableRun::TableRun(const TableOptions& options, const OutputStyle& style,
-                   std::vector<InputRow> fileRows, ValueList inductances, ValueList wires,
+                   std::vector<InputTable> files, ValueList inductances, ValueList wires,
                    ValueList forms)
     : style_(style),
       header_(options.header),
       best_(options.best),
-      fileRows_(std::move(fileRows)),
+      files_(std::move(files)),
       inductances_(std::move(inductances)),
       wires_(std::move(wires)),
       forms_(std::move(forms)) {
+  for (const InputTable& file : files_) fileRowCount_ += file.rowCount();
   if (!inductances_.values.empty())
     sweepRows_ = sweepRowCount(inductances_.values.size(), wires_.values.size(), forms_.values.size());
 }
 
 InputRow TableRun::row(std::size_t index) const {
-  if (index < fileRows_.size()) return fileRows_[index];
-  return {sweepRow(inductances_, wires_, forms_, index - fileRows_.size()), {}};
+  for (const InputTable& file : files_) {
+    if (index < file.rowCount()) return file.row(index);
+    index -= file.rowCount();
+  }
+  return {sweepRow(inductances_, wires_, forms_, index), {}};
 }
 
 RowOutcome TableRun::design(const InputRow& row, StepGate& gate) {
@@ -39,17 +43,23 @@ std::string TableRun::header() const {
   return headerText(style_);
 }
 
-std::string TableRun::take(const InputRow& row, const RowOutcome& outcome) {
+std::string TableRun::text(const InputRow& row, const RowOutcome& outcome) const {
+  if (best_) return {};
+  return rowText(style_, row.answers, outcome);
+}
+
+void TableRun::record(const InputRow& row, const RowOutcome& outcome) {
   ++rowsDone_;
   if (outcome.status == RowStatus::badRow) {
     ++badRows_;
     diagnostics_.push_back(outcome.detail);
   }
-  if (best_) {
-    keepBest(row, outcome);
-    return {};
-  }
-  return rowText(style_, row.answers, outcome);
+  if (best_) keepBest(row, outcome);
+}
+
+std::string TableRun::take(const InputRow& row, const RowOutcome& outcome) {
+  record(row, outcome);
+  return text(row, outcome);
 }
 
 std::string TableRun::next(std::size_t maxRows, StepGate& gate) {
@@ -102,13 +112,10 @@ std::string TableRun::finish() {
 std::vector<std::string> TableRun::takeDiagnostics() { return std::exchange(diagnostics_, {}); }
 
 OpenedRun openRun(const TableOptions& options, const OutputStyle& style,
-                  const std::vector<InputText>& inputs) {
+                  std::vector<InputText> inputs) {
   OpenedRun opened;
-  std::vector<InputRow> fileRows;
-  for (const InputText& input : inputs) {
-    std::vector<InputRow> rows = readInputRows(input.text, input.name);
-    for (InputRow& row : rows) fileRows.push_back(std::move(row));
-  }
+  std::vector<InputTable> files;
+  for (InputText& input : inputs) files.emplace_back(std::move(input.text), input.name);
   ValueList lists[3];
   const std::optional<std::string>* specs[3] = {&options.inductances, &options.wires, &options.forms};
   const char* names[3] = {"--inductance", "--wire", "--form"};
@@ -129,7 +136,7 @@ OpenedRun openRun(const TableOptions& options, const OutputStyle& style,
                    std::to_string(kMaxSweepRows);
     return opened;
   }
-  opened.run = std::make_unique<TableRun>(options, style, std::move(fileRows), std::move(lists[0]),
+  opened.run = std::make_unique<TableRun>(options, style, std::move(files), std::move(lists[0]),
                                           std::move(lists[1]), std::move(lists[2]));
   return opened;
 }

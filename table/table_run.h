@@ -51,14 +51,19 @@ struct InputText {
 
 class TableRun {
  public:
-  TableRun(const TableOptions& options, const OutputStyle& style, std::vector<InputRow> fileRows,
+  TableRun(const TableOptions& options, const OutputStyle& style, std::vector<InputTable> files,
            ValueList inductances, ValueList wires, ValueList forms);
 
-  std::size_t rowCount() const { return fileRows_.size() + sweepRows_; }
-  // Row `index`: its answers, or what is wrong with it.
+  std::size_t rowCount() const { return fileRowCount_ + sweepRows_; }
+  // Row `index`: its answers, or what is wrong with it. Safe on any threads.
   InputRow row(std::size_t index) const;
-  // The outcome of row `index`: designRow, or the bad row's own.
+  // The outcome of a row: designRow, or the bad row's own. Safe on any
+  // threads, each with its own gate.
   static RowOutcome design(const InputRow& row, StepGate& gate);
+  // The text of a row as take() writes it. Safe on any threads; empty with
+  // --best (keepsBest()).
+  std::string text(const InputRow& row, const RowOutcome& outcome) const;
+  bool keepsBest() const { return best_.has_value(); }
 
   // The header row; empty with --no-header, for JSON Lines and with --best
   // (which writes it in finish()).
@@ -67,7 +72,11 @@ class TableRun {
   // text; empty with --best. A bad row's message is kept for
   // takeDiagnostics().
   std::string take(const InputRow& row, const RowOutcome& outcome);
-  // Designs and takes up to `maxRows` rows on this thread.
+  // The same when the row's text() was made already (on another thread).
+  void record(const InputRow& row, const RowOutcome& outcome);
+  // Designs and takes up to `maxRows` rows on this thread. When the gate's
+  // handler throws (a break), the rows this call took are lost with it: to
+  // stop on a row boundary, break between calls or take one row a call.
   std::string next(std::size_t maxRows, StepGate& gate);
   // The --best rows, after the last row was taken (with the header);
   // empty without --best.
@@ -88,7 +97,8 @@ class TableRun {
   OutputStyle style_;
   bool header_;
   std::optional<Figure> best_;
-  std::vector<InputRow> fileRows_;
+  std::vector<InputTable> files_;
+  std::size_t fileRowCount_ = 0;
   ValueList inductances_, wires_, forms_;
   std::size_t sweepRows_ = 0;
   std::size_t rowsDone_ = 0;
@@ -105,6 +115,6 @@ struct OpenedRun {
 };
 
 OpenedRun openRun(const TableOptions& options, const OutputStyle& style,
-                  const std::vector<InputText>& inputs);
+                  std::vector<InputText> inputs);
 
 }  // namespace zepra::table

@@ -23,7 +23,9 @@ at a pitch of one wire diameter, the layers one wire diameter apart from
 the form's surface outwards, every turn a circle at the centre of its wire.
 Python 3's standard library only.
 
-usage: tools/wheeler_accuracy.py [PROGRAM]   (default build/default/app/zepra)
+usage: tools/wheeler_accuracy.py [--markdown] [PROGRAM]
+  PROGRAM: the English program (default build/default/app/zepra);
+  --markdown: the rows of the README's table instead.
 """
 import math
 import subprocess
@@ -109,32 +111,42 @@ def report(program, answers):
 
 
 def main():
-    program = sys.argv[1] if len(sys.argv) > 1 else "build/default/app/zepra"
+    arguments = sys.argv[1:]
+    markdown = "--markdown" in arguments
+    arguments = [a for a in arguments if a != "--markdown"]
+    program = arguments[0] if arguments else "build/default/app/zepra"
     check_formulas()
-    print("coil                      winding        report (Wheeler)  turns' sum"
-          "   sum/report  bare typed  outside typed")
+    if not markdown:
+        print("coil                      winding        report (Wheeler)  turns' sum"
+              "   sum/report  bare typed  outside typed")
     for target_mh, bare_mm, form_mm, outside_mm in COILS:
         rows = report(program, (target_mh, bare_mm, form_mm))
         layers = int(rows["Number of layers"])
         turns = int(rows["Number of turns"])
         wheeler_uh = float(rows["Actual inductance"]) * 1000.0
-        summed, per_layer = winding_sum(turns, layers, bare_mm, bare_mm, form_mm)
+        summed, _ = winding_sum(turns, layers, bare_mm, bare_mm, form_mm)
         summed_uh = summed * 1e6
         # The bare diameter typed: the wire as wound is the enamelled one.
         wound, _ = winding_sum(turns, layers, outside_mm, bare_mm, form_mm)
         # The outside diameter typed: the report's resistance takes its
         # cross-section for the copper's.
         resistance_low = 1.0 - (bare_mm / outside_mm) ** 2
-        print(f"{target_mh:g} mH / {bare_mm:g} mm / {form_mm:g} mm".ljust(26)
-              + f"{turns} in {layers}".ljust(15)
-              + f"{wheeler_uh:10.2f} uH {summed_uh:11.2f} uH"
-              + f"  {100.0 * (summed_uh / wheeler_uh - 1.0):+9.1f}%"
-              + f"  {100.0 * (wound / summed - 1.0):+9.1f}%"
-              + f"  R {100.0 * -resistance_low:+8.1f}%")
-    print("sum/report: the turns' sum against the report's actual inductance;")
-    print("bare typed: the coil wound with enamelled wire (pitch its outside")
-    print("diameter) against the coil the report describes, by the turns' sum;")
-    print("outside typed: the report's resistance against the copper's.")
+        coil = f"{target_mh:g} mH / {bare_mm:g} mm / {form_mm:g} mm"
+        accuracy = f"{100.0 * (summed_uh / wheeler_uh - 1.0):+.1f}%"
+        bare = f"{100.0 * (wound / summed - 1.0):+.1f}%"
+        outside = f"{100.0 * -resistance_low:+.1f}%"
+        if markdown:
+            print(f"| {coil} | {turns} turns in {layers} layers | {wheeler_uh:.2f} uH "
+                  f"| {summed_uh:.2f} uH | {accuracy} | {bare} | {outside} |")
+        else:
+            print(coil.ljust(26) + f"{turns} in {layers}".ljust(15)
+                  + f"{wheeler_uh:10.2f} uH {summed_uh:11.2f} uH"
+                  + f"  {accuracy:>10}  {bare:>10}  R {outside:>9}")
+    if not markdown:
+        print("sum/report: the turns' sum against the report's actual inductance;")
+        print("bare typed: the coil wound with enamelled wire (pitch its outside")
+        print("diameter) against the coil the report describes, by the turns' sum;")
+        print("outside typed: the report's resistance against the copper's.")
 
 
 if __name__ == "__main__":

@@ -29,7 +29,8 @@ namespace {
 struct SignalState {
   volatile std::sig_atomic_t flag = 0;
   volatile std::sig_atomic_t interrupts = 0;
-  volatile std::sig_atomic_t continues = 0;
+  volatile std::sig_atomic_t continues = 0;  // also the stops that did not happen
+  volatile std::sig_atomic_t continueSignals = 0;  // SIGCONT alone
   volatile std::sig_atomic_t resizes = 0;
   volatile std::sig_atomic_t inputs = 0;
   std::sig_atomic_t interruptsSeen = 0;  // the flow's own
@@ -42,7 +43,7 @@ struct SignalState {
 };
 SignalState gSignals;
 
-struct sigaction gStopAction;
+struct sigaction gStopAction;  // the same for each stop signal
 bool gInstalled = false;
 
 // A full pipe already holds a wake-up.
@@ -71,7 +72,10 @@ void count(volatile std::sig_atomic_t& counter) {
 }
 
 void onInterrupt(int) { count(gSignals.interrupts); }
-void onContinue(int) { count(gSignals.continues); }
+void onContinue(int) {
+  gSignals.continueSignals = gSignals.continueSignals + 1;
+  count(gSignals.continues);
+}
 void onResize(int) { count(gSignals.resizes); }
 
 // SIGIO also comes when output space frees up after a full buffer; only
@@ -95,12 +99,13 @@ void onEnd(int signal) {
   raiseByDefault(signal);
 }
 
-void onStop(int) {
+// SIGTSTP, SIGTTIN and SIGTTOU.
+void onStop(int signal) {
   const int savedErrno = errno;
   const std::sig_atomic_t continues = gSignals.continues;
   restoreTerminal(RestoreCause::stop);
-  raiseByDefault(SIGTSTP);
-  ::sigaction(SIGTSTP, &gStopAction, nullptr);
+  raiseByDefault(signal);
+  ::sigaction(signal, &gStopAction, nullptr);
   // Continued: SIGCONT has been counted by its own handler, and the keys
   // typed before the stop go as the flush took those typed after. A stop
   // that did not happen (the kernel drops it in an orphaned process group)
@@ -124,6 +129,7 @@ struct Watched {
 };
 constexpr Watched kWatched[] = {
     {SIGINT, onInterrupt, true}, {SIGCONT, onContinue, false}, {SIGTSTP, onStop, true},
+    {SIGTTIN, onStop, true},     {SIGTTOU, onStop, true},
     {SIGIO, onInput, false},     {SIGTERM, onEnd, true},       {SIGQUIT, onEnd, true},
     {SIGHUP, onEnd, true},       {SIGPIPE, nullptr, false},    {SIGWINCH, onResize, false},
     // A file grown past its size limit: the write fails (EFBIG) and is
@@ -190,7 +196,7 @@ void install(const Watched& watched) {
   }
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a wait in poll() returns with EINTR
-  if (signal == SIGTSTP) gStopAction = action;
+  if (handler == onStop) gStopAction = action;
   gChanged[signal] = ::sigaction(signal, &action, nullptr) == 0;
 }
 
@@ -258,6 +264,17 @@ bool SignalWatch::takeResized() { return takeChange(gSignals.resizes, gSignals.r
 bool SignalWatch::takeInput() { return takeChange(gSignals.inputs, gSignals.inputsSeen); }
 
 void SignalWatch::watchInput(int fd) { gSignals.inputFd = fd; }
+
+void SignalWatch::waitForForeground(int fd) {
+  while (!inForeground(fd)) {
+    const std::sig_atomic_t continued = gSignals.continueSignals;
+    ::kill(0, SIGTTIN);
+    // No SIGCONT: the stop did not happen (an orphaned group, or SIGTTIN
+    // ignored), and never will.
+    if (gSignals.continueSignals == continued) break;
+  }
+  takeContinued();
+}
 
 const volatile std::sig_atomic_t& windowChangeCount() { return gSignals.resizes; }
 

@@ -17,9 +17,12 @@
 //                     sanitizer takes them)
 //   SIGHUP            the same, without ever blocking on a terminal that
 //                     may be gone (RestoreCause::hangup)
-//   SIGTSTP           restore the terminal, then stop by the default action;
-//                     a stop that does not happen (an orphaned process
-//                     group) counts as a continue
+//   SIGTSTP, SIGTTIN, restore the terminal, then stop by the default
+//   SIGTTOU           action; a stop that does not happen (an orphaned
+//                     process group) counts as a continue. The kernel
+//                     sends SIGTTIN and SIGTTOU only to a background
+//                     process (whose terminal is left alone); from kill
+//                     they may come in the foreground too
 //   SIGCONT           counted; the next check sets raw mode and the screen
 //                     mode up again (when the process is in the foreground)
 //   SIGWINCH          counted; the next check draws the screen again on
@@ -29,12 +32,11 @@
 //   SIGPIPE           ignored: a write to a closed pipe fails and is ignored
 //   SIGXFSZ           ignored: a write past the file size limit fails
 //                     (EFBIG) and is handled as a full disc is
-//   SIGTTOU, SIGTTIN  left to their default; the mode is changed only after
-//                     tcgetpgrp() says the process is in the foreground
 //
 // The signals that end the process stay ignored when they were ignored at
 // start (nohup, a background job of a shell without job control), as Unix
-// commands leave them; so does SIGTSTP.
+// commands leave them; so do the stop signals. The terminal's mode is
+// changed only after tcgetpgrp() says the process is in the foreground.
 //
 // The handlers are installed before anything changes the terminal, and
 // each part of the restore record is armed before the change it undoes.
@@ -74,6 +76,14 @@ class SignalWatch {
   // The descriptor whose input SIGIO reports (-1: none). Set it before
   // O_ASYNC goes on, clear it after the descriptor is closed.
   void watchInput(int fd);
+
+  // For a start in the background: stops the process group with SIGTTIN,
+  // as a read of the terminal `fd` there would, until the group is the
+  // terminal's foreground one (or `fd` is no controlling terminal), so
+  // that nothing is drawn on a terminal the shell holds. Gives up when a
+  // stop does not happen (an orphaned group, SIGTTIN ignored). The
+  // continues it waits for are taken.
+  void waitForForeground(int fd);
 };
 
 // The count of SIGWINCHs so far (counted while a SignalWatch is installed),

@@ -24,7 +24,7 @@ if ! command -v python3 >/dev/null; then
   exit 77
 fi
 sanitized=0
-grep -q AddressSanitizer "$program" && sanitized=1
+grep -q -a __asan_init "$program" && sanitized=1
 
 python3 - "$program" "$sanitized" "$work" <<'EOF'
 import os, pty, re, select, signal, subprocess, sys, termios, time
@@ -68,13 +68,18 @@ for number in (int(n) for n in re.findall(r"(\d+)\) SIG", table)):
 if signal.SIGTRAP not in numbers:
     sys.exit("FAIL the system's table has no ending SIGTRAP: %r" % numbers)
 
+# The mode a fresh terminal has, as the program finds it.
+master, slave = pty.openpty()
+found = termios.tcgetattr(slave)
+os.close(master)
+os.close(slave)
+
 failures = []
 for number in numbers:
     pid, master = pty.fork()
     if pid == 0:
         os.environ["TERM"] = "xterm"
         os.execv(program, [program])
-    found = termios.tcgetattr(master)  # the slave's mode, before the program's
     shown = bytearray()
     def read_some(seconds):
         ready, _, _ = select.select([master], [], [], seconds)

@@ -50,6 +50,11 @@ for program, locale, redirections, charset in cases:
         failures.append(label + ": no report")
     if redirections.startswith("2>") and os.path.getsize(errors) != 0:
         failures.append(label + ": standard error holds %r" % open(errors, "rb").read())
+    # A build whose C library cannot convert to an 8-bit Cyrillic set (the
+    # cross build's, under its emulator) shows the letters as "?" there too,
+    # and then the hint is right.
+    if charset is None and "." in locale and b"????" in shown:
+        charset = locale.split(".", 1)[1].encode()
     if charset is None:
         if b"zepra-ru:" in shown:
             failures.append(label + ": a hint")

@@ -52,8 +52,8 @@ RunShown runDialogue(const RowAnswers& answers) {
     // leading point gets its zero.
     text = text.substr(text.starts_with(' ') ? 1 : 0);
     text.pop_back();
-    if (text.starts_with('.')) text.insert(0, "0");
-    if (text.starts_with("-.")) text.insert(1, "0");
+    if (text.starts_with('.')) text = "0" + text;
+    if (text.starts_with("-.")) text = "-0" + text.substr(1);
     for (std::size_t figure = 0; figure < kFigureCount; ++figure)
       if (reportItemOf(static_cast<Figure>(figure)) == row.item) shown.figures[figure] = text;
   }

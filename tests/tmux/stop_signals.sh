@@ -2,9 +2,9 @@
 # Signals from outside while an answer is typed: SIGTERM, SIGQUIT and SIGHUP
 # end the program with the terminal mode as it was found and the scroll
 # region and the cursor put back (hangup_restore.sh checks SIGHUP's other
-# modes); SIGTSTP stops it with
-# the terminal restored, and `fg` continues it with the screen mode set up
-# again.
+# modes); SIGTSTP, SIGTTIN and SIGTTOU stop it with the terminal restored,
+# and `fg` continues it with the screen mode set up again. Started in the
+# background, it draws nothing until `fg`.
 . "$(dirname "$0")/lib.sh" "$1"
 
 # A pane with an interactive shell, so that jobs can be stopped and resumed.
@@ -39,6 +39,22 @@ expect_mode_as_found() {
   diff "$WORK/stty_before" "$WORK/stty_after" || fail "the terminal mode changed after $1"
 }
 
+# finish_run KEYS NAME: KEYS end the first answer, .5 and 20 answer the
+# others; the run is the one of 123, .5 and 20, the terminal mode as found.
+finish_run() {
+  tm send-keys -t zepra -l "$1"
+  tm send-keys -t zepra Enter
+  pane_wait_text "wire"
+  tm send-keys -t zepra -l '.5'
+  tm send-keys -t zepra Enter
+  pane_wait_text "form"
+  tm send-keys -t zepra -l '20'
+  tm send-keys -t zepra Enter
+  pane_wait_text "Coil DC resistance"
+  expect_mode_as_found "$2"
+  pane_screen | grep -qF "Number of layers............ 45" || fail "$2: $(pane_screen)"
+}
+
 # region: "upper lower cursor_flag" as tmux sees them.
 region() { tm display -p -t zepra '#{scroll_region_upper} #{scroll_region_lower} #{cursor_flag}'; }
 
@@ -57,30 +73,38 @@ kill -HUP "$(cat "$WORK/pid")"
 expect_mode_as_found SIGHUP
 [ "$(region)" = "0 24 1" ] || fail "after SIGHUP the screen mode is $(region)"
 
-# Stop and continue.
+# Stop and continue: by Ctrl+Z's signal, and by the terminal's stops for a
+# background job, sent here in the foreground.
+for signal in TSTP TTIN TTOU; do
+  start_shell
+  start_program
+  kill -"$signal" "$(cat "$WORK/pid")"
+  pane_wait_text "Stopped"
+  [ "$(region)" = "0 24 1" ] || fail "stopped by SIG$signal, the screen mode is $(region)"
+  shell "stty -a > '$WORK/stty_stopped'"
+  sleep 0.3
+  diff "$WORK/stty_before" "$WORK/stty_stopped" || fail "the terminal mode while stopped by SIG$signal"
+  shell fg
+  sleep 0.5
+  [ "$(region)" = "0 23 1" ] || fail "continued after SIG$signal, the screen mode is $(region)"
+  expect_cursor "35 4 1"
+  # The answer goes on where it stood: 123, then the other two answers.
+  finish_run 3 "the run after SIG$signal and fg"
+done
+
+# Started in the background: the shell's screen stays as it is, in its
+# modes, until `fg`; then the run is as always.
 start_shell
-start_program
-kill -TSTP "$(cat "$WORK/pid")"
+# set -b: the shell tells of the stopped job at once.
+shell "set -b; stty -a > '$WORK/stty_before'; clear; echo the shell\'s row; '$ZEPRA' &"
 pane_wait_text "Stopped"
-[ "$(region)" = "0 24 1" ] || fail "stopped, the screen mode is $(region)"
-shell "stty -a > '$WORK/stty_stopped'"
 sleep 0.3
-diff "$WORK/stty_before" "$WORK/stty_stopped" || fail "the terminal mode while stopped"
+screen_has "the shell's row" || fail "started in the background, it drew: $(pane_screen)"
+! screen_has "Inductance" || fail "started in the background, it drew: $(pane_screen)"
+[ "$(region)" = "0 24 1" ] || fail "started in the background, the screen mode is $(region)"
+[ "$(tm display -p -t zepra '#{wrap_flag}')" = 1 ] || fail "started in the background, auto-wrap is off"
 shell fg
-sleep 0.5
-[ "$(region)" = "0 23 1" ] || fail "continued, the screen mode is $(region)"
-expect_cursor "35 4 1"
-# The answer goes on where it stood: 123, then the other two answers.
-tm send-keys -t zepra -l '3'
-tm send-keys -t zepra Enter
-pane_wait_text "wire"
-tm send-keys -t zepra -l '.5'
-tm send-keys -t zepra Enter
-pane_wait_text "form"
-tm send-keys -t zepra -l '20'
-tm send-keys -t zepra Enter
-pane_wait_text "Coil DC resistance"
-expect_mode_as_found "the run after fg"
-pane_screen | grep -qF "Number of layers............ 45" || fail "the run after fg: $(pane_screen)"
+pane_wait_text "Inductance"
+finish_run 123 "the run started in the background"
 
 echo "PASS"

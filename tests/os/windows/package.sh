@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Windows zip (cpack -G ZIP): the two programs in bin\, and for the user
+# The Windows zip (cpack -G ZIP): the three programs in bin\, and for the user
 # README.txt, LICENSE.txt and the manuals written for Windows in doc\, every
 # row ended with CR LF; nothing else (no developers' README, no troff pages,
 # no Debian copyright file). README.txt, LICENSE.txt and doc\zepra.txt are
@@ -22,10 +22,10 @@ zip=$work/out/zepra-$version-win64.zip
 [ -f "$zip" ] || fail "no $zip: $(ls "$work/out")"
 mkdir "$work/unpacked" && (cd "$work/unpacked" && cmake -E tar xf "$zip") || fail "cannot unpack $zip"
 top=$work/unpacked/zepra-$version-win64
-files=$(cd "$top" && find . -type f | sort | tr '\n' ' ')
+files=$(cd "$top" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
 [ "$files" = "./LICENSE.txt ./README.txt ./bin/zepra-ru.exe ./bin/zepra-table.exe ./bin/zepra.exe ./doc/zepra-ru.txt ./doc/zepra-table.txt ./doc/zepra.txt " ] ||
   fail "the zip holds $files"
-for text in README.txt LICENSE.txt doc/zepra.txt doc/zepra-ru.txt; do
+for text in README.txt LICENSE.txt doc/zepra.txt doc/zepra-ru.txt doc/zepra-table.txt; do
   [ -s "$top/$text" ] || fail "$text is empty"
   # Every line feed follows a carriage return.
   if LC_ALL=C grep -q $'[^\r]$' "$top/$text" || LC_ALL=C grep -q '^$' "$top/$text"; then
@@ -56,6 +56,7 @@ for page in zepra zepra-ru; do
     grep -qF -- "$windows" "$manual" || fail "doc/$page.txt never names $windows"
   done
 done
+grep -q '^SYNOPSIS'$'\r$' "$top/doc/zepra-table.txt" || fail "doc/zepra-table.txt is not the formatted manual"
 # The sample sessions: the typical runs' rows from the banner to the
 # resistance (the Russian in UTF-8), trailing blanks aside.
 cases=$(dirname "$0")/../../run/cases
