@@ -1,5 +1,6 @@
 #include "app/table_host.h"
 
+#include <cerrno>
 #include <thread>
 
 #ifdef _WIN32
@@ -15,8 +16,10 @@ namespace {
 volatile std::sig_atomic_t interrupted = 0;
 
 extern "C" void onInterrupt(int) {
+  const int savedErrno = errno;
   interrupted = 1;
   std::signal(SIGINT, SIG_DFL);
+  errno = savedErrno;
 }
 
 }  // namespace

@@ -18,7 +18,9 @@ void useBinaryStandardStreams();
 
 // Catches Ctrl+C (SIGINT; on Windows the console's Ctrl+C event too): the
 // flag becomes non-zero and stays so. A second Ctrl+C ends the process at
-// once, as without the handler.
+// once, as without the handler. Every worker's step gate reads the flag
+// (the gate's interface is the signal handler's volatile flag): an aligned
+// int, written once, on every platform the programs are built for.
 const volatile std::sig_atomic_t* watchInterrupt();
 
 // The threads to design on: the cores, 1 where there are no threads.

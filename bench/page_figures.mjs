@@ -1,7 +1,8 @@
 // The page's figures, in one run:
 //   - bytes: every file the page fetches for a first English run (the typical
-//     session typed), as headless Chromium requested them, plain and gzipped
-//     (gzip -9), and their sum;
+//     session typed; the table panel, which is fetched only when opened, is
+//     not), as headless Chromium requested them, plain and gzipped (gzip -9),
+//     and their sum;
 //   - speed: the long search 1E30, 2540, 1 in the page (typed, from the last
 //     Enter to the end of the run), under node (the command-line module,
 //     answers on standard input), in the native build with the software
@@ -81,7 +82,7 @@ async function bytes() {
     console.log(`${name.padEnd(20)} ${String(data.length).padStart(9)} ${String(z).padStart(9)}`);
   }
   console.log(`${'all'.padEnd(20)} ${String(plain).padStart(9)} ${String(zipped).padStart(9)}` +
-              `  (${kb(plain)}, ${kb(zipped)} gzipped; goal: at most 150 KB gzipped)`);
+              `  (${kb(plain)}, ${kb(zipped)} gzipped; goal: at most 100 KB gzipped)`);
 }
 
 function timeProcess(command, args) {
@@ -130,7 +131,7 @@ async function speed() {
   if (soft !== null) row('native, software extended format', soft, '  (goal: at most 6x)');
   else console.log(`no build with the software extended format at ${softBuild} (cmake --preset soft)`);
   row('node module', node);
-  row('page (Chromium)', inPage, '  (goal: at most 8x)');
+  row('page (Chromium)', inPage, '  (goal: at most 1.5x)');
 }
 
 try {

@@ -75,7 +75,7 @@
       nothingPrinted: 'Nothing printed yet: Ctrl+P starts and stops the printer.',
       leave: 'The run is still going: leave the page?',
       coilTitle: 'The designed coil, to scale',
-      coilForm: 'form', coilOverall: 'overall', coilLength: 'length', coilDepth: 'depth',
+      coilForm: 'form', coilOverall: 'overall', coilLength: 'length', coilDepth: 'depth', mm: 'mm',
       coilLayers: (layers, perLayer, turns) =>
         `${layers} layers of ${perLayer} turns (${turns} turns)`,
       coilWire: (wire, length) => `wire ${wire} mm, about ${length} m`,
@@ -139,7 +139,7 @@
       nothingPrinted: 'Пока ничего не напечатано: Ctrl+P включает и выключает принтер.',
       leave: 'Программа ещё работает: уйти со страницы?',
       coilTitle: 'Рассчитанная катушка в масштабе',
-      coilForm: 'оправка', coilOverall: 'внешний', coilLength: 'высота', coilDepth: 'толщина',
+      coilForm: 'оправка', coilOverall: 'внешний', coilLength: 'высота', coilDepth: 'толщина', mm: 'мм',
       coilLayers: (layers, perLayer, turns) =>
         `${layers} слоёв по ${perLayer} витков (${turns} витков)`,
       coilWire: (wire, length) => `провод ${wire} мм, около ${length} м`,
@@ -219,10 +219,11 @@
   const isRunning = () => ['starting', 'answer', 'searching', 'paused', 'anyKey'].includes(state);
   const isBusy = () => state === 'loading' || isRunning();
 
-  // The rows' divs and the text each shows: a draw sets again only the rows
-  // whose text changed (during a search, the row of dots).
+  // The rows' divs and the bytes each shows: a draw sets again only the rows
+  // whose bytes changed (during a search, the row of dots).
   const rowDivs = [];
-  const shownRows = [];
+  const shownCells = new Uint8Array(kWidth * kRows);
+  let shownGlyphs = null;
   for (let r = 0; r < kRows; ++r) {
     const div = document.createElement('div');
     rowsBox.appendChild(div);
@@ -242,8 +243,18 @@
     [cursor.row, cursor.column, cursor.shape] = now.cursor;
   }
 
-  const textOf = (bytes) => Array.from(bytes, (b) => glyphs.length ? glyphs[b] : String.fromCharCode(b)).join('');
+  function textOf(bytes) {
+    let text = '';
+    if (glyphs.length) for (const byte of bytes) text += glyphs[byte];
+    else for (const byte of bytes) text += String.fromCharCode(byte);
+    return text;
+  }
   const rowText = (r) => textOf(cellRows[r]);
+  function rowChanged(r) {
+    const at = r * kWidth;
+    for (let i = at; i < at + kWidth; ++i) if (cells[i] !== shownCells[i]) return true;
+    return false;
+  }
   const trimRow = (text) => text.replace(/[ \u00a0]+$/, '');
 
   // The screen's text as one would keep it: rows without their trailing
@@ -287,6 +298,7 @@
     const byHeight = (window.innerHeight - controlsRow - chrome - 12) / (kRows * kLineHeight);
     const size = Math.max(kSmallestFont, Math.floor(Math.min(byWidth, byHeight) * 100) / 100);
     screen.style.fontSize = `${size}px`;
+    measureCells();
     placeCursor();
   }
 
@@ -296,13 +308,21 @@
     window.scrollTo({ top: Math.max(0, top), behavior: 'instant' });
   }
 
-  function placeCursor() {
+  // The cells' size and where the rows start, measured when the font size
+  // is set (not at every draw, where reading the layout would make the
+  // browser lay the page out again at once).
+  const cellBox = { width: 0, height: 0, left: 0, top: 0 };
+  function measureCells() {
     const box = rowsBox.getBoundingClientRect();
-    const cellWidth = box.width / kWidth;
-    const cellHeight = box.height / kRows;
+    Object.assign(cellBox, { width: box.width / kWidth, height: box.height / kRows,
+                             left: rowsBox.offsetLeft, top: rowsBox.offsetTop });
+  }
+
+  function placeCursor() {
+    const { width: cellWidth, height: cellHeight } = cellBox;
     const shapeHeight = cursor.shape === 1 ? Math.max(2, cellHeight / 8) : cellHeight / 2;
-    const left = rowsBox.offsetLeft + (cursor.column - 1) * cellWidth;
-    const top = rowsBox.offsetTop + cursor.row * cellHeight;
+    const left = cellBox.left + (cursor.column - 1) * cellWidth;
+    const top = cellBox.top + cursor.row * cellHeight;
     cursorBox.style.width = `${cellWidth}px`;
     cursorBox.style.height = `${shapeHeight}px`;
     cursorBox.style.transform = `translate(${left}px, ${top - shapeHeight}px)`;
@@ -314,14 +334,17 @@
   function draw() {
     dirty = false;
     takeScreen();
+    const allRows = shownGlyphs !== glyphs;
+    shownGlyphs = glyphs;
     for (let r = 0; r < kRows; ++r) {
-      const text = rowText(r);
-      if (text !== shownRows[r]) rowDivs[r].textContent = shownRows[r] = text;
+      if (allRows || rowChanged(r)) rowDivs[r].textContent = rowText(r);
     }
+    shownCells.set(cells);
+    if (allRows) measureCells();
     cursorBox.className = ['', 'underline', 'halfBlock'][cursor.shape];
     placeCursor();
     speakFinished(cursor.row - 1);
-    copyButton.disabled = keptText() === '';
+    copyButton.disabled = !cells.some((byte) => byte !== 0x20);
   }
 
   function redraw() {
@@ -338,7 +361,8 @@
   function speakFinished(last) {
     for (let r = spokenThrough - scrolledAway + 1; r <= last; ++r) {
       if (r < 1) continue;
-      const text = trimRow(rowText(r - 1)).trim();
+      const row = cellRows[r - 1];
+      const text = row.every((byte) => byte === 0x2E || byte === 0x20) ? '' : trimRow(textOf(row)).trim();
       if (text && !/^\.+$/.test(text)) {
         const line = document.createElement('div');
         line.textContent = text;
@@ -1088,13 +1112,13 @@
     const top = -g.overall / 2;
     const right = formLength + gap;
     parts.push(line(right, top, right, -top));
-    parts.push(label(right + gap * 0.6, text * 0.35, `${w.coilOverall} ${f.overall} mm`, 'start'));
+    parts.push(label(right + gap * 0.6, text * 0.35, `${w.coilOverall} ${f.overall} ${w.mm}`, 'start'));
     parts.push(line(-gap, -half, -gap, half));
-    parts.push(label(-gap * 1.6, text * 0.35, `${w.coilForm} ${f.form} mm`, 'end'));
+    parts.push(label(-gap * 1.6, text * 0.35, `${w.coilForm} ${f.form} ${w.mm}`, 'end'));
     const below = -top + gap + text * 0.4;
     parts.push(line(x0, below, x0 + g.length, below));
-    parts.push(label(x0 + g.length / 2, below + text * 1.3, `${w.coilLength} ${f.length} mm`));
-    parts.push(label(x0 + g.length / 2, top - gap * 0.6, `${w.coilDepth} ${f.depth} mm`));
+    parts.push(label(x0 + g.length / 2, below + text * 1.3, `${w.coilLength} ${f.length} ${w.mm}`));
+    parts.push(label(x0 + g.length / 2, top - gap * 0.6, `${w.coilDepth} ${f.depth} ${w.mm}`));
     parts.push(label(x0 + g.length / 2, below + text * 2.8,
                      w.coilLayers(f.layers, f.perLayer, f.turns)));
     parts.push(label(x0 + g.length / 2, below + text * 4.2, w.coilWire(f.wire, f.wireLength)));

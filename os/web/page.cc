@@ -25,10 +25,14 @@ EM_JS(void, page_glyphs, (const char32_t* table), {
 // takes the memory's current views: they are new ones after the memory
 // grows.
 EM_JS(void, page_attach, (const unsigned char* cells, int count, const int* cursor), {
-  Module.zepraPage.attach(() => ({
-    cells: HEAPU8.subarray(cells, cells + count),
-    cursor: HEAP32.subarray(cursor >> 2, (cursor >> 2) + 3),
-  }));
+  let views = null;
+  Module.zepraPage.attach(() => {
+    if (!views || views.heap !== HEAPU8) {
+      views = { heap: HEAPU8, cells: HEAPU8.subarray(cells, cells + count),
+                cursor: HEAP32.subarray(cursor >> 2, (cursor >> 2) + 3) };
+    }
+    return views;
+  });
 });
 // Before the program moves the rows: the page speaks the row that leaves
 // the screen.
@@ -244,8 +248,8 @@ void PageKeys::gather(KeyboardWatch&) {
   // Keys reach the page only while the browser has its turn: after a wait
   // or a yield. The flag goes up again with the next screen update (a dot of
   // the search) or the next return from the browser; the clock is read at
-  // every 16th check only.
-  if (!reading_ && ++checks_ % 16 == 0) {
+  // every 64th check only.
+  if (!reading_ && ++checks_ % 64 == 0) {
     const double now = emscripten_get_now();
     if (now - sliceStart_ >= kSliceMs) {
       page_yield();
