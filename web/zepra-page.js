@@ -75,7 +75,7 @@
       nothingPrinted: 'Nothing printed yet: Ctrl+P starts and stops the printer.',
       leave: 'The run is still going: leave the page?',
       coilTitle: 'The designed coil, to scale',
-      coilForm: 'form', coilOverall: 'overall', coilLength: 'length', coilDepth: 'depth',
+      coilForm: 'form', coilOverall: 'overall', coilLength: 'length', coilDepth: 'depth', mm: 'mm',
       coilLayers: (layers, perLayer, turns) =>
         `${layers} layers of ${perLayer} turns (${turns} turns)`,
       coilWire: (wire, length) => `wire ${wire} mm, about ${length} m`,
@@ -139,7 +139,7 @@
       nothingPrinted: 'Пока ничего не напечатано: Ctrl+P включает и выключает принтер.',
       leave: 'Программа ещё работает: уйти со страницы?',
       coilTitle: 'Рассчитанная катушка в масштабе',
-      coilForm: 'оправка', coilOverall: 'внешний', coilLength: 'высота', coilDepth: 'толщина',
+      coilForm: 'оправка', coilOverall: 'внешний', coilLength: 'высота', coilDepth: 'толщина', mm: 'мм',
       coilLayers: (layers, perLayer, turns) =>
         `${layers} слоёв по ${perLayer} витков (${turns} витков)`,
       coilWire: (wire, length) => `провод ${wire} мм, около ${length} м`,
@@ -1112,13 +1112,13 @@
     const top = -g.overall / 2;
     const right = formLength + gap;
     parts.push(line(right, top, right, -top));
-    parts.push(label(right + gap * 0.6, text * 0.35, `${w.coilOverall} ${f.overall} mm`, 'start'));
+    parts.push(label(right + gap * 0.6, text * 0.35, `${w.coilOverall} ${f.overall} ${w.mm}`, 'start'));
     parts.push(line(-gap, -half, -gap, half));
-    parts.push(label(-gap * 1.6, text * 0.35, `${w.coilForm} ${f.form} mm`, 'end'));
+    parts.push(label(-gap * 1.6, text * 0.35, `${w.coilForm} ${f.form} ${w.mm}`, 'end'));
     const below = -top + gap + text * 0.4;
     parts.push(line(x0, below, x0 + g.length, below));
-    parts.push(label(x0 + g.length / 2, below + text * 1.3, `${w.coilLength} ${f.length} mm`));
-    parts.push(label(x0 + g.length / 2, top - gap * 0.6, `${w.coilDepth} ${f.depth} mm`));
+    parts.push(label(x0 + g.length / 2, below + text * 1.3, `${w.coilLength} ${f.length} ${w.mm}`));
+    parts.push(label(x0 + g.length / 2, top - gap * 0.6, `${w.coilDepth} ${f.depth} ${w.mm}`));
     parts.push(label(x0 + g.length / 2, below + text * 2.8,
                      w.coilLayers(f.layers, f.perLayer, f.turns)));
     parts.push(label(x0 + g.length / 2, below + text * 4.2, w.coilWire(f.wire, f.wireLength)));

@@ -410,6 +410,12 @@ try {
         (await page.textContent('#status')).includes('«Запустить снова»') &&
         await page.getAttribute('html', 'lang') === 'ru', 'Russian: the page\'s controls in Russian');
   await page.screenshot({ path: join(shots, 'page-russian.png') });
+  // The Russian report has no depth: the form's diameter is the answer's.
+  const russianCoil = await page.evaluate(() => Array.from(document.querySelectorAll('#coil svg text'),
+                                                           (t) => t.textContent));
+  check(['внешний 26 мм', 'оправка 20 мм', 'высота 22.41667 мм', 'толщина 3 мм']
+          .every((t) => russianCoil.includes(t)), 'Russian: the coil drawn, labelled in Russian',
+        russianCoil.join(' | '));
   await page.close();
 
   // The end of the typical session: the address holds the run (and a reload
@@ -418,6 +424,7 @@ try {
   // screen reader finds (the rows once, in the log; axe-core's rules).
   page = await start('zepra');
   check(await page.isDisabled('#edition'), 'the edition is locked during a run');
+  await page.locator('#controls').screenshot({ path: join(shots, 'page-edition-locked.png') });
   await typeLine(page, '1');
   await page.waitForFunction(() => window.zepraScreen.text().includes('wire in mm?'));
   check(page.url() === `${base}?edition=zepra&answers=1`, 'the address: the answers so far', page.url());
@@ -589,6 +596,10 @@ try {
   const points = await page.locator('#table-chart svg circle').count();
   check(points === designedRows && points > 0, `table: the chart's points, one a designed row (${points})`);
   await page.locator('#table-panel').screenshot({ path: join(shots, 'page-table.png') });
+  await page.addScriptTag({ path: axeScript });
+  const tableViolations = await page.evaluate(async () => (await window.axe.run(document))
+    .violations.filter((v) => v.impact !== 'minor').map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target).join(', ')}`));
+  check(tableViolations.length === 0, 'axe-core: nothing above minor with the table', tableViolations.join('\n'));
   const tableAddress = await page.getAttribute('#table-link', 'href');
   await page.close();
   page = await open(tableAddress);
