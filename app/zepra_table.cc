@@ -189,7 +189,9 @@ class Sweep {
       run_.record(slot.row, slot.outcome);
       write(slot.text, run_.rowsDone());
       slot.ready.store(false, std::memory_order_relaxed);
-      written_.store(index + 1, std::memory_order_release);
+      // Sequentially consistent, as the waiting worker's count and its look
+      // at written_: the writer sees the waiter, or the waiter the row.
+      written_.store(index + 1);
       if (workersWaiting_.load() > 0) {
         std::lock_guard lock(mutex_);
         workerWake_.notify_all();
