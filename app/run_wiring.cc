@@ -8,7 +8,7 @@ namespace zepra {
 RunWiring::RunWiring(const RunAdapters& adapters)
     : redirection_(adapters.redirection),
       writer_(redirection_.outputMode(), adapters.display, adapters.out, adapters.printer),
-      watch_(adapters.eventFlag, writer_, ReportTarget{writer_, redirection_.outputRedirected}),
+      watch_(adapters.eventFlag, writer_, ReportTarget{writer_}),
       gate_(watch_.gate()) {}
 
 void RunWiring::useKeys(KeySource& keys, Keyboard& keyboard) {

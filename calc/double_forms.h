@@ -9,10 +9,10 @@
 // even, as toSingle rounds an extended value, and two values round to the
 // same single unless a point halfway between two singles lies between them.
 
-#include <bit>
 #include <cstdint>
 #include <optional>
 
+#include "calc/bit_cast.h"
 #include "calc/coil.h"
 
 namespace zepra::double_forms {
@@ -64,7 +64,7 @@ namespace zepra::double_forms {
   constexpr int kBias = 1023;
   constexpr std::uint64_t kBelowSingle = (std::uint64_t{1} << 29) - 1;
   constexpr std::uint64_t kHalfway = std::uint64_t{1} << 28;
-  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const auto bits = bitCast<std::uint64_t>(x);
   const auto field = static_cast<int>((bits >> kFractionBits) & 0x7FF);
   if (field < kBias - 125 || field > kBias + 126) return std::nullopt;
   // |below - kHalfway| <= units, in unsigned arithmetic.

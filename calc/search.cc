@@ -133,8 +133,8 @@ template <class Body>
 // optimising compiler between calls, never within a call that is running. As
 // a function of its own, called once per layer count, the turn search is
 // optimised after its first layer counts; inlined into the layer search,
-// which is called once, it would run the whole search as baseline code (a
-// quarter slower).
+// which is called once, it would run the whole search as baseline code
+// (README's Speed section has the figures).
 [[gnu::flatten, gnu::noinline]] void searchTurns(const CoilInputs& inputs, SearchState& state, StepGate& gate) {
   // Every step stores into the state as it goes; the locals only spare the
   // reloads.

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "calc/bit_cast.h"
 #include "calc/wide_integer.h"
 
 namespace zepra::soft {
@@ -184,11 +185,11 @@ inline SingleResult toSingleGeneral(Float80 x) {
   const std::uint32_t sign = u.negative ? 0x80000000u : 0;
   switch (u.kind) {
     case Kind::zero:
-      return {std::bit_cast<float>(sign), false};
+      return {bitCast<float>(sign), false};
     case Kind::infinity:
-      return {std::bit_cast<float>(sign | 0x7F800000u), false};
+      return {bitCast<float>(sign | 0x7F800000u), false};
     case Kind::notNumber:
-      return {std::bit_cast<float>(sign | 0x7FC00000u), false};
+      return {bitCast<float>(sign | 0x7FC00000u), false};
     case Kind::finite:
       break;
   }
@@ -203,16 +204,16 @@ inline SingleResult toSingleGeneral(Float80 x) {
       significand >>= 1;
       ++fieldExponent;
       if (fieldExponent > kSingle.maxExponent) {
-        return {std::bit_cast<float>(sign | 0x7F800000u), true};
+        return {bitCast<float>(sign | 0x7F800000u), true};
       }
     }
     const auto field = static_cast<std::uint32_t>(fieldExponent + 127);
-    return {std::bit_cast<float>(sign | (field << 23) |
+    return {bitCast<float>(sign | (field << 23) |
                                  (static_cast<std::uint32_t>(significand) & 0x7FFFFFu)),
             false};
   }
   const Rounded r = roundTo(u.significand, u.exponent, kSingle);
-  if (r.overflow) return {std::bit_cast<float>(sign | 0x7F800000u), true};
+  if (r.overflow) return {bitCast<float>(sign | 0x7F800000u), true};
   // A normal result has significand in [2^23, 2^24): its exponent field is
   // quantumExponent + 23 + 127, and the leading bit is implicit. A subnormal
   // has quantumExponent -149 and exponent field 0; one that rounded up to
@@ -224,7 +225,7 @@ inline SingleResult toSingleGeneral(Float80 x) {
   } else {
     bits |= static_cast<std::uint32_t>(r.significand);
   }
-  return {std::bit_cast<float>(bits), false};
+  return {bitCast<float>(bits), false};
 }
 
 inline Result addGeneral(Float80 a, Float80 b) {
@@ -443,7 +444,7 @@ constexpr unsigned kLargestNormalField = 32766;
 
 [[gnu::always_inline]] inline Float80Fields fieldsOfSingle(float x) {
   using namespace detail;
-  const auto bits = std::bit_cast<std::uint32_t>(x);
+  const auto bits = bitCast<std::uint32_t>(x);
   const bool negative = (bits >> 31) != 0;
   const int field = static_cast<int>((bits >> 23) & 0xFF);
   const std::uint32_t fraction = bits & 0x7FFFFF;
@@ -502,7 +503,7 @@ template <bool (*kFast)(Float80Fields, Float80Fields, Float80Fields&),
     const std::uint32_t magnitude =
         ((singleField - 1) << 23) + static_cast<std::uint32_t>(significand);
     const std::uint32_t sign = x.negative ? 0x80000000u : 0;
-    return {std::bit_cast<float>(sign | magnitude), magnitude >= 0x7F800000u};
+    return {bitCast<float>(sign | magnitude), magnitude >= 0x7F800000u};
   }
   return toSingleSlow(float80Of(x));
 }
@@ -560,7 +561,7 @@ inline WholeResult roundToWhole(Float80 x) {
 }
 
 inline WholeResult roundSingleToWhole(float x) {
-  const auto bits = std::bit_cast<std::uint32_t>(x);
+  const auto bits = bitCast<std::uint32_t>(x);
   const bool negative = (bits >> 31) != 0;
   const int field = static_cast<int>((bits >> 23) & 0xFF);
   // |x| >= 2^16, an infinity or a NaN is out of range; |x| < 1/2 rounds to 0.

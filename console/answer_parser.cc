@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "calc/bit_cast.h"
 #include "calc/wide_integer.h"
 
 namespace zepra {
@@ -330,7 +331,7 @@ SingleRounding roundToSingle(bool negative, Extended64 x) {
     }
   }
   if (negative) bits |= 0x8000'0000U;
-  return {false, std::bit_cast<float>(bits)};
+  return {false, bitCast<float>(bits)};
 }
 
 AnswerText scanAnswer(std::string_view line) {

@@ -76,7 +76,7 @@ void runSteps(const EditionTexts& texts, Console& console) {
 }  // namespace
 
 int runDialogue(const EditionTexts& texts, Console& console) {
-  const ReportTarget target{console.writer, console.redirection.outputRedirected};
+  const ReportTarget target{console.writer};
   EndCondition condition;
   const auto fail = [&](std::string_view message, FailurePlace place) {
     condition = reportFailure(target, message, console.gate.line(), place);

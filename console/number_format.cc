@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "calc/bit_cast.h"
 #include "calc/wide_integer.h"
 
 namespace zepra {
@@ -87,7 +88,7 @@ SixteenDigits digitsOfFraction(std::uint64_t mantissa, int twoPower) {
 }  // namespace
 
 SixteenDigits sixteenDigits(float value) {
-  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const auto bits = bitCast<std::uint32_t>(value);
   const std::uint32_t biasedExponent = (bits >> 23) & 0xFFU;
   std::uint64_t mantissa = bits & 0x7F'FFFFU;
   int exponent2 = -149;  // magnitude = mantissa * 2^exponent2
@@ -103,7 +104,7 @@ SixteenDigits sixteenDigits(float value) {
 }
 
 std::string formatSingle(float value) {
-  const bool negative = (std::bit_cast<std::uint32_t>(value) >> 31) != 0 && value != 0.0F;
+  const bool negative = (bitCast<std::uint32_t>(value) >> 31) != 0 && value != 0.0F;
   std::string text(1, negative ? '-' : ' ');
   if (value != value) return " NaN";
   if (value - value != 0.0F) return negative ? "-Inf" : " Inf";

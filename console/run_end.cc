@@ -28,7 +28,7 @@ void ReportTarget::write(std::string_view text) const {
   // The cursor stays hidden while a report is printed and during the key
   // request after it, also when the report interrupts a key wait.
   writer.hideCursor();
-  if (outputRedirected) {
+  if (writer.state().outputMode == OutputMode::stream) {
     writer.writePlainToStream(text);
   } else {
     writer.writePlain(text);

@@ -81,11 +81,11 @@ std::string_view faultMessage(FaultKind kind);
 // number, then the place's address offset, both in hexadecimal.
 std::string failureRow(std::string_view message, StepLine line, FailurePlace place);
 
-// Where the plain report text goes: standard output, as bytes when it is
-// redirected, otherwise the screen from its visible cursor.
+// Where the plain report text goes: as the writer's output mode says, to
+// standard output as bytes (the stream mode) or to the screen from its
+// visible cursor.
 struct ReportTarget {
   ConsoleWriter& writer;
-  bool outputRedirected;
   void write(std::string_view text) const;
 };
 

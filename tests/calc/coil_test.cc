@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <random>
 
 #include "calc/arithmetic_mode.h"
+#include "calc/bit_cast.h"
 #include "tests/support/calc_bits.h"
 #include "tests/support/calc_reference.h"
 
@@ -40,7 +40,7 @@ void expectFault(const std::optional<ArithmeticFault>& fault, FaultKind kind,
   EXPECT_EQ(fault->operation, operation);
 }
 
-std::uint32_t bits(float x) { return std::bit_cast<std::uint32_t>(x); }
+std::uint32_t bits(float x) { return bitCast<std::uint32_t>(x); }
 
 TEST(CoilConstantsTest, ConstantsHaveTheirSingleBitPatterns) {
   EXPECT_EQ(bits(kPi), 0x40490FDBu);

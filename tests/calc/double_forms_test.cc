@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "calc/bit_cast.h"
 #include "calc/coil.h"
 #include "calc/search.h"
 #include "tests/support/calc_bits.h"
@@ -31,16 +31,16 @@ constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
 // Any finite single, every bit pattern alike likely.
 float anySingle(std::mt19937_64& random) {
   for (;;) {
-    const float x = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+    const float x = bitCast<float>(static_cast<std::uint32_t>(random()));
     if (std::isfinite(x)) return x;
   }
 }
 
 // A single in [low, high], every single there alike likely.
 float singleBetween(std::mt19937_64& random, float low, float high) {
-  std::uniform_int_distribution<std::uint32_t> bits(std::bit_cast<std::uint32_t>(low),
-                                                    std::bit_cast<std::uint32_t>(high));
-  return std::bit_cast<float>(bits(random));
+  std::uniform_int_distribution<std::uint32_t> bits(bitCast<std::uint32_t>(low),
+                                                    bitCast<std::uint32_t>(high));
+  return bitCast<float>(bits(random));
 }
 
 void expectMidpointAgrees(float low, float high) {
@@ -160,9 +160,9 @@ TEST(DoubleForms, ASingleNearADoubleIsGivenOnlyFarFromHalfwayPoints) {
   };
   constexpr std::uint64_t kUnits = 6;
   for (const double halfway : halfwayPoints) {
-    const auto bits = std::bit_cast<std::int64_t>(halfway);
+    const auto bits = bitCast<std::int64_t>(halfway);
     for (std::int64_t k = -12; k <= 12; ++k) {
-      const double x = std::bit_cast<double>(bits + k);
+      const double x = bitCast<double>(bits + k);
       const std::optional<float> single = double_forms::singleNear(x, kUnits);
       if (std::llabs(k) <= static_cast<std::int64_t>(kUnits)) {
         EXPECT_FALSE(single) << halfway << " + " << k << " units";

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -10,6 +9,7 @@
 #include <type_traits>
 
 #include "calc/arithmetic_mode.h"
+#include "calc/bit_cast.h"
 #include "tests/support/calc_bits.h"
 #include "tests/support/calc_reference.h"
 
@@ -226,7 +226,7 @@ TEST_F(ExtendedTest, MidpointTieKeepsEveryBitInsideTheExpression) {
 float randomSingle(std::mt19937_64& random) {
   for (;;) {
     const auto bits = static_cast<std::uint32_t>(random());
-    const float x = std::bit_cast<float>(bits);
+    const float x = bitCast<float>(bits);
     if (std::isfinite(x)) return x;
   }
 }
@@ -300,7 +300,7 @@ void compareOperations(Extended a, Extended b) {
   // Rounding to single, of a product so that ties and subnormals come up.
   const auto single = [](auto&& value) {
     const float s = value();
-    return ExtendedBits{std::bit_cast<std::uint32_t>(s), 0};
+    return ExtendedBits{bitCast<std::uint32_t>(s), 0};
   };
   expectSameOutcome(outcomeOf([&] { return single([&] { return toSingle(a * b); }); }),
                     outcomeOf([&] {

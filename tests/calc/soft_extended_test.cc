@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/bit_cast.h"
 #include "tests/support/soft_extended_extras.h"
 
 // Tables of bit patterns run on every processor. On x86 the software format is
@@ -38,8 +38,8 @@ bool sameBits(Float80 a, Float80 b) {
   return a.significand == b.significand && a.signExponent == b.signExponent;
 }
 
-std::uint32_t bitsOf(float x) { return std::bit_cast<std::uint32_t>(x); }
-std::uint64_t bitsOf(double x) { return std::bit_cast<std::uint64_t>(x); }
+std::uint32_t bitsOf(float x) { return bitCast<std::uint32_t>(x); }
+std::uint64_t bitsOf(double x) { return bitCast<std::uint64_t>(x); }
 
 // Named values. The exponent field of 2^k is 16383 + k.
 constexpr Float80 kPlusZero = f80(0x0000, 0);
@@ -198,7 +198,7 @@ TEST(SoftExtendedTable, FromSingleIsExact) {
       {0xFFC00000, kDefaultNan},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(hex(fromSingle(std::bit_cast<float>(c.single))), hex(c.expected)) << c.single;
+    EXPECT_EQ(hex(fromSingle(bitCast<float>(c.single))), hex(c.expected)) << c.single;
   }
 }
 
@@ -343,7 +343,7 @@ TEST(SoftExtendedTable, RoundSingleToWholeAsThroughTheExtendedValue) {
       }
       for (int i = 0; i < 200; ++i) fractions.push_back(rng() & 0x7FFFFF);
       for (const std::uint32_t fraction : fractions) {
-        const float x = std::bit_cast<float>((sign << 31) | (field << 23) | fraction);
+        const float x = bitCast<float>((sign << 31) | (field << 23) | fraction);
         const WholeResult direct = roundSingleToWhole(x);
         const WholeResult through = roundToWhole(fromSingle(x));
         if (direct.value != through.value || direct.invalid != through.invalid) {
@@ -394,9 +394,9 @@ Float80 x(float v) { return fromSingle(v); }
 Float80 x(Result r) { return r.value; }
 
 TEST(SoftExtendedTable, CoilDesignFiguresToTheBit) {
-  const float kPi = std::bit_cast<float>(0x40490FDBu);
-  const float kMmPerInch = std::bit_cast<float>(0x41CB3333u);
-  const float kWheelerFactor = std::bit_cast<float>(0x3E4CCCCDu);
+  const float kPi = bitCast<float>(0x40490FDBu);
+  const float kMmPerInch = bitCast<float>(0x41CB3333u);
+  const float kWheelerFactor = bitCast<float>(0x3E4CCCCDu);
   const float kConductivity = 1473061.875f;
   const float layers = 6.0f;
   const float turns = 269.0f;
@@ -490,21 +490,21 @@ float randomSingle(OperandSource& s) {
   auto fraction = static_cast<std::uint32_t>(randomSignificand(s) >> 41);
   switch (below(s, 6)) {
     case 0:  // any finite single
-      return std::bit_cast<float>(sign | static_cast<std::uint32_t>(below(s, 255)) << 23 | fraction);
+      return bitCast<float>(sign | static_cast<std::uint32_t>(below(s, 255)) << 23 | fraction);
     case 1:  // subnormal
-      return std::bit_cast<float>(sign | fraction);
+      return bitCast<float>(sign | fraction);
     case 2: {  // near the ends of the range and near 1, a few ulps either side
       const std::uint32_t anchors[] = {0x00000000, 0x00800000, 0x7F7FFFFF, 0x3F800000, 0x00000010};
       const auto anchor = anchors[below(s, 5)] + static_cast<std::uint32_t>(below(s, 9)) - 4;
       const std::uint32_t bits = anchor & 0x7FFFFFFF;
-      return std::bit_cast<float>(sign | (bits >= 0x7F800000u ? 0x7F7FFFFFu : bits));
+      return bitCast<float>(sign | (bits >= 0x7F800000u ? 0x7F7FFFFFu : bits));
     }
     case 3: {  // whole numbers and halves up to 40000
       const float v = static_cast<float>(below(s, 80000)) * 0.5f;
       return sign != 0 ? -v : v;
     }
     default:  // the magnitudes of real coils
-      return std::bit_cast<float>(sign | static_cast<std::uint32_t>(100 + below(s, 55)) << 23 |
+      return bitCast<float>(sign | static_cast<std::uint32_t>(100 + below(s, 55)) << 23 |
                                   fraction);
   }
 }
@@ -784,7 +784,7 @@ TEST(SoftExtendedDifferential, FromSingle) {
   OperandSource s{std::mt19937_64{5}, {}};
   Disagreements d;
   const auto check = [&d](std::uint32_t bits) {
-    const float v = std::bit_cast<float>(bits);
+    const float v = bitCast<float>(bits);
     const bool agree = sameBits(fromSingle(v), fromNative(static_cast<long double>(v)));
     d.note(agree, agree ? std::string() : "fromSingle " + std::to_string(bits));
   };

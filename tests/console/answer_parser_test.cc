@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/bit_cast.h"
 #include "tests/support/big_answer_reference.h"
 #include "tests/support/big_format_reference.h"
 #include "tests/support/big_int.h"
@@ -100,7 +101,7 @@ TEST(ParseAnswer, AcceptedAnswers) {
   for (const auto& c : cases) {
     const ParsedAnswer parsed = parseAnswer(c.line);
     EXPECT_EQ(parsed.refusal, std::nullopt) << '"' << c.line << '"';
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(parsed.value), c.bits) << '"' << c.line << '"';
+    EXPECT_EQ(bitCast<std::uint32_t>(parsed.value), c.bits) << '"' << c.line << '"';
   }
 }
 
@@ -350,7 +351,7 @@ TEST(ParseAnswer, RoundingToSingleAgreesWithExactReference) {
         test::referenceRoundToSingle(negative, {test::bigFromU64(significand), exponent2});
     ASSERT_EQ(rounded.overflow, expected.overflow) << std::hex << significand << " x 2^" << std::dec << exponent2;
     if (!expected.overflow) {
-      ASSERT_EQ(std::bit_cast<std::uint32_t>(rounded.value), expected.bits)
+      ASSERT_EQ(bitCast<std::uint32_t>(rounded.value), expected.bits)
           << std::hex << significand << " x 2^" << std::dec << exponent2;
     }
   }
@@ -364,8 +365,8 @@ TEST(ParseAnswer, RoundingToSingleAgreesWithExactReference) {
   // double is the halfway point, and the tie goes up.
   EXPECT_TRUE(roundToSingle(false, {singleHalfway - 1, 64}).overflow);
   EXPECT_TRUE(roundToSingle(false, {singleHalfway - 0x400, 64}).overflow);
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(roundToSingle(false, {singleHalfway - 0x401, 64}).value), kLargestSingle);
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(roundToSingle(true, {singleHalfway - 0x401, 64}).value),
+  EXPECT_EQ(bitCast<std::uint32_t>(roundToSingle(false, {singleHalfway - 0x401, 64}).value), kLargestSingle);
+  EXPECT_EQ(bitCast<std::uint32_t>(roundToSingle(true, {singleHalfway - 0x401, 64}).value),
             kLargestSingle | 0x8000'0000U);
 }
 
@@ -389,7 +390,7 @@ TEST(ParseAnswer, OrdinaryAnswersGiveTheNearestSingle) {
       ASSERT_EQ(parsed.refusal, Refusal::overflow) << line;
     } else {
       ASSERT_EQ(parsed.refusal, std::nullopt) << line;
-      ASSERT_EQ(std::bit_cast<std::uint32_t>(parsed.value), nearest.bits) << line;
+      ASSERT_EQ(bitCast<std::uint32_t>(parsed.value), nearest.bits) << line;
     }
   }
   EXPECT_GT(compared, 95'000 / test::kSweepDivisor);
@@ -546,7 +547,7 @@ void expectAgrees(const std::string& line) {
   const test::ReferenceAnswer expected = test::referenceParseAnswer(line);
   ASSERT_EQ(parsed.refusal, refusalNamed(expected)) << '"' << line << '"';
   if (expected.accepted) {
-    ASSERT_EQ(std::bit_cast<std::uint32_t>(parsed.value), expected.bits) << '"' << line << '"';
+    ASSERT_EQ(bitCast<std::uint32_t>(parsed.value), expected.bits) << '"' << line << '"';
   }
 }
 

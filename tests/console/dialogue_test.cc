@@ -161,7 +161,7 @@ struct ScreenDialogue : ::testing::Test {
   Printer printer;
   ConsoleWriter writer{OutputMode::screen, display, out, printer};
   volatile std::sig_atomic_t flag = 0;
-  KeyboardWatch watch{flag, writer, ReportTarget{writer, false}};
+  KeyboardWatch watch{flag, writer, ReportTarget{writer}};
   NoFeed feed;
   LoggingKeyboard keyboard;
   ScriptedKeys keys;

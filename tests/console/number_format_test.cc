@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -10,13 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "calc/bit_cast.h"
 #include "tests/support/big_format_reference.h"
 #include "tests/support/big_int.h"
 
 namespace zepra {
 namespace {
 
-float fromBits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
+float fromBits(std::uint32_t bits) { return bitCast<float>(bits); }
 
 struct FormatCase {
   const char* name;
@@ -103,7 +103,7 @@ TEST(FormatSingle, NonFiniteValuesStayTotal) {
 }
 
 void expectAgreesWithReference(float value) {
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+  const std::uint32_t bits = bitCast<std::uint32_t>(value);
   const std::string text = formatSingle(value);
   ASSERT_EQ(text, test::referenceFormatSingle(value)) << std::hex << "bits " << bits;
   ASSERT_GE(text.size(), 2U);
@@ -121,12 +121,12 @@ void expectAgreesWithReference(float value) {
 std::vector<float> boundaryValues() {
   std::vector<float> values;
   auto addNeighbours = [&values](float centre) {
-    std::uint32_t bits = std::bit_cast<std::uint32_t>(centre) & 0x7FFF'FFFFU;
+    std::uint32_t bits = bitCast<std::uint32_t>(centre) & 0x7FFF'FFFFU;
     for (std::uint32_t delta = 0; delta <= 3; ++delta) {
       for (const std::uint32_t candidate : {bits - delta, bits + delta}) {
         if (candidate >= 0x7F80'0000U) continue;
-        values.push_back(std::bit_cast<float>(candidate));
-        values.push_back(-std::bit_cast<float>(candidate));
+        values.push_back(bitCast<float>(candidate));
+        values.push_back(-bitCast<float>(candidate));
       }
     }
   };
@@ -145,7 +145,7 @@ std::vector<float> boundaryValues() {
   }
   addNeighbours(std::numeric_limits<float>::max());
   addNeighbours(std::numeric_limits<float>::min());
-  addNeighbours(std::bit_cast<float>(std::uint32_t{3}));
+  addNeighbours(bitCast<float>(std::uint32_t{3}));
   return values;
 }
 
@@ -164,7 +164,7 @@ TEST(FormatSingle, AgreesWithExactReferenceOnRandomValues) {
     std::uint32_t bits = static_cast<std::uint32_t>(random());
     if (i % 4 == 0) bits &= 0x807F'FFFFU;  // a quarter subnormal
     if ((bits & 0x7F80'0000U) == 0x7F80'0000U) continue;
-    expectAgreesWithReference(std::bit_cast<float>(bits));
+    expectAgreesWithReference(bitCast<float>(bits));
   }
 }
 

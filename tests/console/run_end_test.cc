@@ -85,7 +85,7 @@ struct ScreenReport : ::testing::Test {
   StringSink out;
   StringSink printer;
   ConsoleWriter writer{OutputMode::screen, display, out, printer};
-  ReportTarget target{writer, false};
+  ReportTarget target{writer};
 
   void SetUp() override { writer.clearScreen(); }
 };
@@ -150,7 +150,7 @@ TEST(EndProgram, AsksForAKeyAfterAnEarlyEndOnTheConsoleOrAnyEndOnItsOwn) {
                          out, printer);
     writer.clearScreen();
     LoggingKeyboard keyboard(&display);
-    endProgram(ReportTarget{writer, c.outputRedirected}, keyboard,
+    endProgram(ReportTarget{writer}, keyboard,
                {c.ending, c.ending == Ending::failure ? message::kOverflow : ""},
                Redirection{.inputRedirected = c.inputRedirected,
                            .outputRedirected = c.outputRedirected,

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -13,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/bit_cast.h"
 #include "calc/fault.h"
 #include "console/edition_texts.h"
 #include "tests/support/big_answer_reference.h"
@@ -46,7 +46,7 @@ class ExpectedStream {
   int column_ = 1;
 };
 
-float singleOf(std::uint32_t bits) { return std::bit_cast<float>(bits); }
+float singleOf(std::uint32_t bits) { return bitCast<float>(bits); }
 
 // The failure report's row, written out here rather than taken from the
 // program: the message, the step's line, the module name padded to eight,

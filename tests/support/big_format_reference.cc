@@ -1,9 +1,9 @@
 #include "tests/support/big_format_reference.h"
 
-#include <bit>
 #include <cassert>
 #include <vector>
 
+#include "calc/bit_cast.h"
 #include "tests/support/big_int.h"
 
 namespace zepra::test {
@@ -46,7 +46,7 @@ ExactDecimal roundToSeven(const ExactDecimal& sixteen) {
 }  // namespace
 
 ExactDecimal exactDecimal(float value) {
-  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const auto bits = bitCast<std::uint32_t>(value);
   const std::uint32_t biased = (bits >> 23) & 0xFFU;
   std::uint64_t mantissa = bits & 0x7F'FFFFU;
   int exponent2 = -149;
@@ -80,7 +80,7 @@ ReferenceDigits referenceSixteenDigits(float value) {
 }
 
 std::string referenceFormatSingle(float value) {
-  const bool negative = std::bit_cast<std::uint32_t>(value) >> 31 != 0;
+  const bool negative = bitCast<std::uint32_t>(value) >> 31 != 0;
   if (value == 0.0F) return " 0";
   const std::string sign = negative ? "-" : " ";
   const ExactDecimal shown = roundToSeven(roundToSixteen(exactDecimal(value)));

@@ -4,22 +4,23 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+
+#include "calc/bit_cast.h"
 
 namespace zepra {
 
 inline std::string describeSingle(float x) {
   char text[80];
   std::snprintf(text, sizeof text, "%.9g (%a, bits %08X)", static_cast<double>(x),
-                static_cast<double>(x), std::bit_cast<std::uint32_t>(x));
+                static_cast<double>(x), bitCast<std::uint32_t>(x));
   return text;
 }
 
 inline ::testing::AssertionResult sameSingle(float actual, float expected) {
-  if (std::bit_cast<std::uint32_t>(actual) == std::bit_cast<std::uint32_t>(expected)) {
+  if (bitCast<std::uint32_t>(actual) == bitCast<std::uint32_t>(expected)) {
     return ::testing::AssertionSuccess();
   }
   return ::testing::AssertionFailure()

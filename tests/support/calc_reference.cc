@@ -1,8 +1,9 @@
 #include "tests/support/calc_reference.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
+
+#include "calc/bit_cast.h"
 
 namespace zepra::reference {
 
@@ -75,7 +76,7 @@ BigInt shiftRightExact(const BigInt& x, int shift) {
 }  // namespace
 
 Exact fromSingle(float x) {
-  const auto bits = std::bit_cast<std::uint32_t>(x);
+  const auto bits = bitCast<std::uint32_t>(x);
   const bool negative = (bits >> 31) != 0;
   const std::uint32_t biased = (bits >> 23) & 0xFFu;
   const std::uint32_t fraction = bits & 0x7FFFFFu;
@@ -138,21 +139,21 @@ Exact divide(const Exact& a, const Exact& b) {
 
 float toSingle(const Exact& x) {
   const std::uint32_t sign = x.negative ? 0x80000000u : 0u;
-  if (isZero(x.magnitude)) return std::bit_cast<float>(sign);
+  if (isZero(x.magnitude)) return bitCast<float>(sign);
   const Exact rounded = roundQuotient(x.negative, x.magnitude, bigFromU64(1), x.exponent,
                                       kSinglePrecision, kSingleMinExponent, kSingleMaxExponent);
-  if (isZero(rounded.magnitude)) return std::bit_cast<float>(sign);
+  if (isZero(rounded.magnitude)) return bitCast<float>(sign);
   const int top = topExponent(rounded);
   if (top < kSingleMinExponent) {
     // Subnormal: the quantum is 2^-149, so the magnitude is the fraction.
-    return std::bit_cast<float>(
+    return bitCast<float>(
         sign | static_cast<std::uint32_t>(low64(rounded.magnitude << (rounded.exponent + 149))));
   }
   const int length = bitLength(rounded.magnitude);
   const BigInt significand = length <= 24 ? rounded.magnitude << (24 - length)
                                            : shiftRightExact(rounded.magnitude, length - 24);
   const auto biased = static_cast<std::uint32_t>(top + 127);
-  return std::bit_cast<float>(sign | (biased << 23) |
+  return bitCast<float>(sign | (biased << 23) |
                               (static_cast<std::uint32_t>(low64(significand)) & 0x7FFFFFu));
 }
 
@@ -229,10 +230,10 @@ bool less(float a, float b) { return compare(e(a), e(b)) < 0; }
 bool greater(float a, float b) { return compare(e(a), e(b)) > 0; }
 bool same(float a, float b) { return compare(e(a), e(b)) == 0; }
 
-const float kReferencePi = std::bit_cast<float>(0x40490FDBu);
-const float kReferenceConductivity = std::bit_cast<float>(0x49B3D12Fu);
-const float kReferenceMmPerInch = std::bit_cast<float>(0x41CB3333u);
-const float kReferenceWheelerFactor = std::bit_cast<float>(0x3E4CCCCDu);
+const float kReferencePi = bitCast<float>(0x40490FDBu);
+const float kReferenceConductivity = bitCast<float>(0x49B3D12Fu);
+const float kReferenceMmPerInch = bitCast<float>(0x41CB3333u);
+const float kReferenceWheelerFactor = bitCast<float>(0x3E4CCCCDu);
 
 // Runs one model operation and names it in any fault it raises.
 template <class Body>

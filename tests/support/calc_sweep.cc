@@ -1,10 +1,11 @@
 #include "tests/support/calc_sweep.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
+
+#include "calc/bit_cast.h"
 
 namespace zepra::testing {
 namespace {
@@ -55,7 +56,7 @@ std::vector<SweepAnswers> randomBitPatternRuns(int count, bool (*keep)(float)) {
   std::mt19937 random(4711);
   const auto single = [&](float highest) {
     for (;;) {
-      const float x = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+      const float x = bitCast<float>(static_cast<std::uint32_t>(random()));
       if (std::isfinite(x) && x <= highest && keep(x)) return x;
     }
   };

@@ -1,8 +1,8 @@
 #include "tests/support/calc_whole_run.h"
 
-#include <bit>
 #include <cstdio>
 
+#include "calc/bit_cast.h"
 #include "tests/support/big_answer_reference.h"
 #include "tests/support/redirected_run.h"
 
@@ -18,7 +18,7 @@ std::string typed(float value) {
 
 bool readsBackAs(const std::string& answer, float value) {
   const test::ReferenceAnswer read = test::referenceParseAnswer(answer);
-  return read.accepted && read.bits == std::bit_cast<std::uint32_t>(value);
+  return read.accepted && read.bits == bitCast<std::uint32_t>(value);
 }
 
 std::optional<FailureShown> failureIn(const std::string& text) {

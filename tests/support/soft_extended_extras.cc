@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "calc/bit_cast.h"
+
 namespace zepra::soft {
 namespace {
 
@@ -37,12 +39,12 @@ double toDouble(Float80 x) {
   const Decoded d = decode(x);
   const std::uint64_t sign = d.negative ? kLeadingBit : 0;
   constexpr std::uint64_t kInfinityBits = 0x7FF0000000000000;
-  if (d.kind == Kind::zero) return std::bit_cast<double>(sign);
-  if (d.kind == Kind::infinity) return std::bit_cast<double>(sign | kInfinityBits);
-  if (d.kind == Kind::notNumber) return std::bit_cast<double>(sign | 0x7FF8000000000000);
+  if (d.kind == Kind::zero) return bitCast<double>(sign);
+  if (d.kind == Kind::infinity) return bitCast<double>(sign | kInfinityBits);
+  if (d.kind == Kind::notNumber) return bitCast<double>(sign | 0x7FF8000000000000);
   // The quantum: 2^(leading - 52), but never below that of the subnormals.
   const int leading = leadingExponent(d);
-  if (leading > 1024) return std::bit_cast<double>(sign | kInfinityBits);
+  if (leading > 1024) return bitCast<double>(sign | kInfinityBits);
   const int quantum = (leading < -1022 ? -1022 : leading) - 52;
   const int shift = quantum - d.exponent;  // bits of the significand below the quantum
   std::uint64_t kept = 0;
@@ -67,7 +69,7 @@ double toDouble(Float80 x) {
     bits = kept;  // subnormal (quantum is 2^-1074 here)
   }
   if (bits >= kInfinityBits) bits = kInfinityBits;
-  return std::bit_cast<double>(sign | bits);
+  return bitCast<double>(sign | bits);
 }
 
 int compare(Float80 a, Float80 b) {

@@ -14,7 +14,7 @@ struct StreamConsole {
   StringSink out;
   StringSink printer;
   ConsoleWriter writer{OutputMode::stream, display, out, printer};
-  ReportTarget target{writer, true};
+  ReportTarget target{writer};
 };
 
 }  // namespace zepra::testing

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <random>
 #include <string>
 
 #include "calc/arithmetic_mode.h"
+#include "calc/bit_cast.h"
 #include "console/answer_parser.h"
 #include "console/edition_texts.h"
 #include "console/messages.h"
@@ -176,15 +176,15 @@ TEST(FigureText, ReportTextIsTheReportsFigure) {
 TEST(FigureText, ShortestReadsBackExactly) {
   std::mt19937 random(2027);
   for (int i = 0; i < 50000; ++i) {
-    const float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+    const float value = bitCast<float>(static_cast<std::uint32_t>(random()));
     if (!std::isfinite(value)) continue;
     const std::string text = shortestFigureText(value);
     const ParsedAnswer parsed = parseAnswer(text);
     ASSERT_FALSE(parsed.refusal) << text;
-    ASSERT_EQ(std::bit_cast<std::uint32_t>(parsed.value), std::bit_cast<std::uint32_t>(value))
+    ASSERT_EQ(bitCast<std::uint32_t>(parsed.value), bitCast<std::uint32_t>(value))
         << text;
-    ASSERT_EQ(std::bit_cast<std::uint32_t>(std::strtof(text.c_str(), nullptr)),
-              std::bit_cast<std::uint32_t>(value))
+    ASSERT_EQ(bitCast<std::uint32_t>(std::strtof(text.c_str(), nullptr)),
+              bitCast<std::uint32_t>(value))
         << text;
   }
   EXPECT_EQ(shortestFigureText(0.1f), "0.1");

@@ -3,16 +3,23 @@
 # end the program with the terminal mode as it was found and the scroll
 # region and the cursor put back (hangup_restore.sh checks SIGHUP's other
 # modes); SIGTSTP, SIGTTIN and SIGTTOU stop it with the terminal restored,
-# and `fg` continues it with the screen mode set up again. Started in the
-# background, it draws nothing until `fg`.
+# and `fg` continues it with the screen mode and bracketed paste set up
+# again. Started in the background, it draws nothing until `fg`.
 . "$(dirname "$0")/lib.sh" "$1"
 
 # A pane with an interactive shell, so that jobs can be stopped and resumed.
 start_shell() {
   rm -f "$WORK/go" "$WORK/pid" "$WORK/stty_after"
-  pane_start 80 25 "PS1='$ ' bash --norc --noprofile -i"
+  pane_start 80 25 "PS1='$ ' bash --norc --noprofile -i" pipe
   sleep 0.3
+  # The shell's own bracketed paste off: the pane's paste mode is then the
+  # program's alone.
+  shell "bind 'set enable-bracketed-paste off'"
 }
+
+# paste_mode: the bracketed paste mode the pane was last set to (h: on, l:
+# off), from the bytes it was sent.
+paste_mode() { grep -aoE $'\e\\[\\?2004[hl]' "$WORK/bytes" | tail -n 1 | tail -c 2; }
 
 # shell COMMAND: runs COMMAND in the pane's shell.
 shell() {
@@ -81,12 +88,14 @@ for signal in TSTP TTIN TTOU; do
   kill -"$signal" "$(cat "$WORK/pid")"
   pane_wait_text "Stopped"
   [ "$(region)" = "0 24 1" ] || fail "stopped by SIG$signal, the screen mode is $(region)"
+  [ "$(paste_mode)" = l ] || fail "stopped by SIG$signal, bracketed paste is on"
   shell "stty -a > '$WORK/stty_stopped'"
   sleep 0.3
   diff "$WORK/stty_before" "$WORK/stty_stopped" || fail "the terminal mode while stopped by SIG$signal"
   shell fg
   sleep 0.5
   [ "$(region)" = "0 23 1" ] || fail "continued after SIG$signal, the screen mode is $(region)"
+  [ "$(paste_mode)" = h ] || fail "continued after SIG$signal, bracketed paste is off"
   expect_cursor "35 4 1"
   # The answer goes on where it stood: 123, then the other two answers.
   finish_run 3 "the run after SIG$signal and fg"
