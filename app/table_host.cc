@@ -9,6 +9,9 @@
 #else
 #include <unistd.h>
 #endif
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 namespace zepra {
 namespace {
@@ -52,6 +55,12 @@ unsigned coreCount() {
 #ifdef __EMSCRIPTEN__
   return 1;
 #else
+#ifdef __linux__
+  // The cores this process may run on (taskset, a container's limit).
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+    return static_cast<unsigned>(CPU_COUNT(&allowed));
+#endif
   const unsigned cores = std::thread::hardware_concurrency();
   return cores == 0 ? 1 : cores;
 #endif

@@ -23,7 +23,8 @@ void useBinaryStandardStreams();
 // int, written once, on every platform the programs are built for.
 const volatile std::sig_atomic_t* watchInterrupt();
 
-// The threads to design on: the cores, 1 where there are no threads.
+// The threads to design on: the cores this process may use (on Linux its
+// affinity, as taskset sets it), 1 where there are no threads.
 unsigned coreCount();
 
 }  // namespace zepra

@@ -147,10 +147,11 @@ void stopRow(void*) { throw Interrupted{}; }
 // A worker claims a few rows at a time, designs each and makes its text,
 // and marks its slot ready; the writer takes the slots in row order. A row
 // takes some microseconds, so nothing is locked per row: the slots' states
-// are atomics, and a condition variable is used only by a worker that is
-// kWindow rows ahead of the writer (memory stays bounded however many rows
-// there are) and by a writer whose next row is not ready (a long search
-// holds back only the rows after it). Returns false when Ctrl+C stopped it.
+// are atomics; the writer, when its next row is not ready, looks again
+// 200 microseconds later (a long search holds back only the rows after
+// it), and a worker that is kWindow rows ahead of the writer waits for it
+// (memory stays bounded however many rows there are). Returns false when
+// Ctrl+C stopped it.
 class Sweep {
  public:
   Sweep(TableRun& run, unsigned threads, const volatile std::sig_atomic_t* interrupt)
@@ -164,22 +165,15 @@ class Sweep {
     bool whole = true;
     for (std::size_t index = 0; index < total && whole; ++index) {
       Slot& slot = slots_[index % kWindow];
-      // A row takes microseconds: look again for a while before sleeping.
-      for (int look = 0; look < kLooksBeforeSleep && !slot.ready.load(std::memory_order_acquire);)
-        ++look;
+      // Not ready: look again a little later. Workers never wake the
+      // writer, so a row costs its worker no system call; the rows made
+      // meanwhile wait in the window.
       while (!slot.ready.load(std::memory_order_acquire)) {
         if (stopped_.load() || *interrupt_ != 0) {
           whole = slot.ready.load(std::memory_order_acquire);
           break;
         }
-        std::unique_lock lock(mutex_);
-        // Both sides store, then load the other's flag, all sequentially
-        // consistent: the worker sees the wait or the writer sees the row.
-        writerWaitsFor_.store(index);
-        if (!slot.ready.load())
-          writerWake_.wait_for(lock, std::chrono::milliseconds(50));
-        writerWaitsFor_.store(kNoRow);
-        lock.unlock();
+        std::this_thread::sleep_for(kLookAgain);
         write(std::string(), run_.rowsDone());  // the progress line
       }
       if (!whole) break;
@@ -204,7 +198,7 @@ class Sweep {
  private:
   static constexpr std::size_t kWindow = 8192;
   static constexpr std::size_t kClaim = 16;
-  static constexpr int kLooksBeforeSleep = 20000;  // some tens of microseconds
+  static constexpr std::chrono::microseconds kLookAgain{200};
   struct Slot {
     InputRow row;
     RowOutcome outcome;
@@ -237,19 +231,12 @@ class Sweep {
           slot.outcome = TableRun::design(slot.row, gate);
         } catch (const Interrupted&) {
           stopped_.store(true);
-          wakeWriter();
           return;
         }
         slot.text = run_.text(slot.row, slot.outcome);
-        slot.ready.store(true);
-        if (writerWaitsFor_.load() == index) wakeWriter();
+        slot.ready.store(true, std::memory_order_release);
       }
     }
-  }
-
-  void wakeWriter() {
-    std::lock_guard lock(mutex_);
-    writerWake_.notify_one();
   }
 
   TableRun& run_;
@@ -257,14 +244,10 @@ class Sweep {
   const volatile std::sig_atomic_t* interrupt_;
   std::vector<Slot> slots_;
   std::mutex mutex_;
-  std::condition_variable writerWake_, workerWake_;
+  std::condition_variable workerWake_;
   std::atomic<std::size_t> claimed_{0};
   std::atomic<std::size_t> written_{0};
   std::atomic<int> workersWaiting_{0};
-  // The row the writer waits for, kNoRow when it does not wait: only the
-  // worker of that row wakes it.
-  static constexpr std::size_t kNoRow = ~std::size_t{0};
-  std::atomic<std::size_t> writerWaitsFor_{kNoRow};
   std::atomic<bool> stopped_{false};
 };
 

@@ -13,7 +13,9 @@
 #   - start-up: the typical run redirected against a C program that returns
 #     0, for this build and, when it is there, the fully static release build;
 #   - the long search of the software extended format build against this
-#     build's (soft_ratio.sh), when the soft build is there.
+#     build's (soft_ratio.sh), when the soft build is there;
+#   - zepra-table: 10000 everyday designs against a loop running zepra per
+#     row, and on all threads against one thread (table_ratio.sh).
 #
 # usage: bench/figures.sh [build-dir] [release-build-dir] [soft-build-dir]
 #   defaults: build/default, build/release (cmake --preset release),
@@ -59,3 +61,6 @@ if [ -x "$soft/app/zepra" ]; then
 else
   echo "no soft build at $soft (cmake --preset soft && cmake --build --preset soft)"
 fi
+
+echo "== zepra-table: 10000 designs / a loop of zepra; all threads / one"
+bash bench/table_ratio.sh "$build/app/zepra-table" "$build/app/zepra"

@@ -4,18 +4,20 @@
 #      against a shell loop that runs zepra once per row (goal: >= 100x);
 #   2. zepra-table on all threads against zepra-table -j 1 (goal: >= 0.7 x
 #      the number of cores).
-# Each zepra-table time is the least of RUNS runs (default 5), with hyperfine
+# Each zepra-table time is the least of RUNS runs (default 10), with hyperfine
 # where it is installed and python3's clock otherwise; the loop runs once.
-# Every run writes to /dev/null; all read the same CSV file.
+# Every run writes to /dev/null; all read the same CSV file. The cores are
+# those the script may use (nproc): "taskset -c 0-3 bench/table_ratio.sh"
+# measures on four.
 #
 # usage: bench/table_ratio.sh [zepra-table] [zepra] [rows] [runs]
-#   defaults: build/default/app/zepra-table, build/default/app/zepra, 10000, 5
+#   defaults: build/default/app/zepra-table, build/default/app/zepra, 10000, 10
 set -euo pipefail
 cd "$(dirname "$0")/.."
 table=$(realpath "${1:-build/default/app/zepra-table}")
 zepra=$(realpath "${2:-build/default/app/zepra}")
 rows=${3:-10000}
-runs=${4:-5}
+runs=${4:-10}
 cores=$(nproc)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -54,7 +56,7 @@ while IFS=, read -r inductance wire form; do
 done <"$work/rows.csv"
 LOOP
 
-all=$(least_time "'$table' '$work/rows.csv' >/dev/null")
+all=$(least_time "'$table' -j $cores '$work/rows.csv' >/dev/null")
 one=$(least_time "'$table' -j 1 '$work/rows.csv' >/dev/null")
 loop=$(runs=1 least_time "bash '$work/loop.sh' >/dev/null 2>&1")
 
