@@ -65,6 +65,18 @@ finish_run() {
 # region: "upper lower cursor_flag" as tmux sees them.
 region() { tm display -p -t zepra '#{scroll_region_upper} #{scroll_region_lower} #{cursor_flag}'; }
 
+# settled WANTED COMMAND: waits up to 5 s until COMMAND prints WANTED (the
+# pane's state after a continue, which a loaded machine may draw late);
+# whether it did.
+settled() {
+  local i=0
+  until [ "$($2)" = "$1" ]; do
+    i=$((i + 1))
+    [ "$i" -le 250 ] || return 1
+    sleep 0.02
+  done
+}
+
 for signal in TERM QUIT; do
   start_shell
   start_program
@@ -87,16 +99,15 @@ for signal in TSTP TTIN TTOU; do
   start_program
   kill -"$signal" "$(cat "$WORK/pid")"
   pane_wait_text "Stopped"
-  [ "$(region)" = "0 24 1" ] || fail "stopped by SIG$signal, the screen mode is $(region)"
-  [ "$(paste_mode)" = l ] || fail "stopped by SIG$signal, bracketed paste is on"
+  settled "0 24 1" region || fail "stopped by SIG$signal, the screen mode is $(region)"
+  settled l paste_mode || fail "stopped by SIG$signal, bracketed paste is on"
   shell "stty -a > '$WORK/stty_stopped'"
   sleep 0.3
   diff "$WORK/stty_before" "$WORK/stty_stopped" || fail "the terminal mode while stopped by SIG$signal"
   shell fg
-  sleep 0.5
-  [ "$(region)" = "0 23 1" ] || fail "continued after SIG$signal, the screen mode is $(region)"
-  [ "$(paste_mode)" = h ] || fail "continued after SIG$signal, bracketed paste is off"
-  expect_cursor "35 4 1"
+  settled "0 23 1" region || fail "continued after SIG$signal, the screen mode is $(region)"
+  settled h paste_mode || fail "continued after SIG$signal, bracketed paste is off"
+  settled "35 4 1" pane_cursor || expect_cursor "35 4 1"
   # The answer goes on where it stood: 123, then the other two answers.
   finish_run 3 "the run after SIG$signal and fg"
 done
