@@ -109,7 +109,16 @@ class Progress {
       std::snprintf(text, sizeof text, "%zu of %zu rows", done, total_);
     } else {
       const double left = elapsed / static_cast<double>(done) * static_cast<double>(total_ - done);
-      std::snprintf(text, sizeof text, "%zu of %zu rows, %.0f s left", done, total_, left + 0.5);
+      const auto seconds = static_cast<unsigned long>(left + 0.5);
+      if (seconds < 100) {
+        std::snprintf(text, sizeof text, "%zu of %zu rows, %lu s left", done, total_, seconds);
+      } else if (seconds < 6000) {
+        std::snprintf(text, sizeof text, "%zu of %zu rows, %lu min %02lu s left", done, total_,
+                      seconds / 60, seconds % 60);
+      } else {
+        std::snprintf(text, sizeof text, "%zu of %zu rows, %lu h %02lu min left", done, total_,
+                      seconds / 3600, seconds / 60 % 60);
+      }
     }
     write(text);
   }
@@ -180,7 +189,9 @@ class Sweep {
       run_.record(slot.row, slot.outcome);
       write(slot.text, run_.rowsDone());
       slot.ready.store(false, std::memory_order_relaxed);
-      written_.store(index + 1, std::memory_order_release);
+      // Sequentially consistent, as the waiting worker's count and its look
+      // at written_: the writer sees the waiter, or the waiter the row.
+      written_.store(index + 1);
       if (workersWaiting_.load() > 0) {
         std::lock_guard lock(mutex_);
         workerWake_.notify_all();

@@ -48,7 +48,7 @@ VtScreen::VtScreen(int width, int rows, bool linuxConsole, const GlyphEncoding& 
       rows_(rows),
       linuxConsole_(linuxConsole),
       glyphs_(glyphs),
-      cells_(static_cast<std::size_t>(width * rows), ' '),
+      grid_(width, rows),
       termWidth_(width),
       termRows_(rows),
       changed_(static_cast<std::size_t>(rows), false) {}
@@ -66,15 +66,6 @@ void VtScreen::start() {
   } else {
     setRegion(1, rows_ - 1 > 1 ? rows_ - 1 : rows_);
   }
-}
-
-void VtScreen::storeClear(int top, int bottom) {
-  std::fill(rowCells(top), rowCells(bottom) + width_, ' ');
-}
-
-void VtScreen::storeScroll(int top, int bottom) {
-  std::copy(rowCells(top + 1), rowCells(bottom) + width_, rowCells(top));
-  storeClear(bottom, bottom);
 }
 
 int VtScreen::viewRows() const { return std::min(termRows_, rows_); }
@@ -183,7 +174,7 @@ void VtScreen::putCells(int row, int column, std::string_view bytes) {
   bytes = bytes.substr(0, static_cast<std::size_t>(width_ - column + 1));
   if (bytes.empty()) return;
   const RowShift shift = view_ ? RowShift::none : shiftOf(row, column, bytes);
-  std::copy(bytes.begin(), bytes.end(), rowCells(row) + column - 1);
+  grid_.putCells(row, column, bytes);
   start();
   if (view_) {
     changed_[static_cast<std::size_t>(row - 1)] = true;
@@ -217,7 +208,7 @@ void VtScreen::scrollUp(int top, int bottom) {
     clearRows(top, bottom);
     return;
   }
-  storeScroll(top, bottom);
+  grid_.scrollUp(top, bottom);
   start();
   if (view_) {
     viewScroll(top, bottom);
@@ -233,7 +224,7 @@ void VtScreen::clearRows(int top, int bottom) {
   top = std::max(top, 1);
   bottom = std::min(bottom, rows_);
   if (top > bottom) return;
-  storeClear(top, bottom);
+  grid_.clearRows(top, bottom);
   start();
   if (view_) {
     std::fill(changed_.begin() + top - 1, changed_.begin() + bottom, true);
@@ -258,17 +249,11 @@ void VtScreen::clearRows(int top, int bottom) {
   }
 }
 
-void VtScreen::placeCursor(int row, int column) {
-  cursorRow_ = std::clamp(row, 1, rows_);
-  cursorColumn_ = std::clamp(column, 1, width_);
-}
+void VtScreen::placeCursor(int row, int column) { grid_.placeCursor(row, column); }
 
-void VtScreen::showCursor(CursorShape shape) {
-  cursorVisible_ = true;
-  cursorShape_ = shape;
-}
+void VtScreen::showCursor(CursorShape shape) { grid_.showCursor(shape); }
 
-void VtScreen::hideCursor() { cursorVisible_ = false; }
+void VtScreen::hideCursor() { grid_.hideCursor(); }
 
 void VtScreen::bell() { out_ += '\a'; }
 
@@ -286,8 +271,8 @@ void VtScreen::writePlain(std::string_view bytes) {
     }
     return;
   }
-  int row = cursorRow_;
-  int column = cursorColumn_;
+  int row = grid_.cursorRow();
+  int column = grid_.cursorColumn();
   if (view_) {
     // The same teletype, through the cells and the view.
     teletype(
@@ -300,33 +285,32 @@ void VtScreen::writePlain(std::string_view bytes) {
     teletype(
         bytes, width_, rows_, row, column,
         [&](int r, int c, char byte) {
-          rowCells(r)[c - 1] = byte;
+          grid_.putCells(r, c, std::string_view(&byte, 1));
           moveTo(r, c);
           out_ += glyphs_[static_cast<unsigned char>(byte)].view();
           termColumn_ = std::min(c + 1, width_);
         },
         // The last row: the index scrolls the whole screen.
         [&] {
-          storeScroll(1, rows_);
+          grid_.scrollUp(1, rows_);
           moveTo(row, column);
           out_ += kIndex;
         });
   }
-  cursorRow_ = row;
-  cursorColumn_ = column;
+  grid_.placeCursor(row, column);
 }
 
 void VtScreen::finishFrame() {
   if (!started_) return;
   paintChanged();
-  if (cursorVisible_) {
-    if (!shapeSet_ || termShape_ != cursorShape_) {
-      out_ += shapeSequence(cursorShape_, linuxConsole_);
+  if (grid_.cursorVisible()) {
+    if (!shapeSet_ || termShape_ != grid_.cursorShape()) {
+      out_ += shapeSequence(grid_.cursorShape(), linuxConsole_);
       shapeSet_ = true;
       shapeEverSet_ = true;
-      termShape_ = cursorShape_;
+      termShape_ = grid_.cursorShape();
     }
-    moveTo(cursorRow_ - offset_, std::min(cursorColumn_, viewColumns()));
+    moveTo(grid_.cursorRow() - offset_, std::min(grid_.cursorColumn(), viewColumns()));
     if (!termCursorVisible_) {
       out_ += kCursorShow;
       termCursorVisible_ = true;
@@ -344,7 +328,7 @@ void VtScreen::end() {
   regionBottom_ = termRows_;
   termRow_ = 1;
   termColumn_ = 1;
-  moveTo(cursorRow_ - offset_, std::min(cursorColumn_, viewColumns()));
+  moveTo(grid_.cursorRow() - offset_, std::min(grid_.cursorColumn(), viewColumns()));
   out_ += kDefaultColours;
   if (eraseBelowAtEnd_) out_ += kEraseBelow;
   out_ += kAutoWrapOn;
@@ -375,8 +359,8 @@ void VtScreen::paintRow(int row, bool erase) {
 void VtScreen::followCursor() {
   const int shown = viewRows();
   int offset = offset_;
-  if (cursorRow_ > offset + shown) offset = cursorRow_ - shown;
-  if (cursorRow_ <= offset) offset = cursorRow_ - 1;
+  if (grid_.cursorRow() > offset + shown) offset = grid_.cursorRow() - shown;
+  if (grid_.cursorRow() <= offset) offset = grid_.cursorRow() - 1;
   if (offset == offset_) return;
   offset_ = offset;
   std::fill(changed_.begin(), changed_.end(), true);

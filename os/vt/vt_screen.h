@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "console/display.h"
+#include "console/screen_grid.h"
 
 namespace zepra {
 
@@ -123,18 +124,13 @@ class VtScreen {
 
  private:
   void start();
-  // The cells.
-  char* rowCells(int row) { return &cells_[static_cast<std::size_t>((row - 1) * width_)]; }
-  const char* rowCells(int row) const {
-    return &cells_[static_cast<std::size_t>((row - 1) * width_)];
-  }
+  // The cells of a row.
+  const char* rowCells(int row) const { return grid_.row(row).data(); }
   // How a run put at (row, column) changes what the row shows: by one cell
   // inserted or deleted at `column`, where a shift of the terminal's row
   // (ICH, DCH) sends fewer bytes than the run.
   enum class RowShift { none, insertOne, deleteOne };
   RowShift shiftOf(int row, int column, std::string_view bytes) const;
-  void storeClear(int top, int bottom);
-  void storeScroll(int top, int bottom);
   // The view of a terminal smaller than the screen.
   int viewRows() const;
   int viewColumns() const;
@@ -156,8 +152,9 @@ class VtScreen {
   std::string out_;
   bool started_ = false;
 
-  // The screen as the program drew it, a byte per cell, row by row.
-  std::vector<char> cells_;
+  // The screen as the program drew it (its cells, and the visible cursor
+  // as asked for).
+  ScreenGrid grid_;
   // The terminal's size as last known, and whether it is smaller than the
   // screen (then the terminal's rows 1.. show the screen's rows offset_+1..,
   // and changed_ marks the rows to paint at the frame's end).
@@ -179,12 +176,6 @@ class VtScreen {
   // repaint has made the terminal's shape unknown since.
   bool shapeEverSet_ = false;
   CursorShape termShape_ = CursorShape::underline;
-
-  // The visible cursor as asked for.
-  int cursorRow_ = 1;
-  int cursorColumn_ = 1;
-  bool cursorVisible_ = true;
-  CursorShape cursorShape_ = CursorShape::underline;
 };
 
 }  // namespace zepra

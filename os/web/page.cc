@@ -108,50 +108,52 @@ PageDisplay::PageDisplay(CodePage page, volatile std::sig_atomic_t& updateFlag)
     glyphs[static_cast<std::size_t>(byte)] = glyphCodePoint(page, static_cast<unsigned char>(byte));
   }
   page_glyphs(glyphs.data());
-  cells_.fill(' ');
-  page_attach(cells_.data(), static_cast<int>(cells_.size()), &cursor_.row);
+  page_attach(grid_.cells(), kWidth * kRows, &cursor_.row);
 }
 
-unsigned char* PageDisplay::rowCells(int row) {
-  return cells_.data() + static_cast<std::ptrdiff_t>(row - 1) * kWidth;
+void PageDisplay::showGridCursor() {
+  cursor_.row = grid_.cursorRow();
+  cursor_.column = grid_.cursorColumn();
+  cursor_.shape = !grid_.cursorVisible()                          ? 0
+                  : grid_.cursorShape() == CursorShape::underline ? 1
+                                                                  : 2;
 }
 
 void PageDisplay::putCells(int row, int column, std::string_view bytes) {
-  if (row < 1 || row > kRows || column < 1 || column > kWidth) return;
-  const std::size_t room = static_cast<std::size_t>(kWidth - column + 1);
-  std::memcpy(rowCells(row) + (column - 1), bytes.data(), std::min(bytes.size(), room));
+  grid_.putCells(row, column, bytes);
 }
 
 void PageDisplay::scrollUp(int top, int bottom) {
   page_scroll(top);
-  top = std::max(top, 1);
-  bottom = std::min(bottom, kRows);
-  if (top > bottom) return;
-  std::memmove(rowCells(top), rowCells(top + 1), static_cast<std::size_t>(bottom - top) * kWidth);
-  std::memset(rowCells(bottom), ' ', kWidth);
+  grid_.scrollUp(top, bottom);
 }
 
-void PageDisplay::clearRows(int top, int bottom) {
-  top = std::max(top, 1);
-  bottom = std::min(bottom, kRows);
-  if (top > bottom) return;
-  std::memset(rowCells(top), ' ', static_cast<std::size_t>(bottom - top + 1) * kWidth);
-}
+void PageDisplay::clearRows(int top, int bottom) { grid_.clearRows(top, bottom); }
 
 void PageDisplay::placeCursor(int row, int column) {
-  cursor_.row = row;
-  cursor_.column = column;
+  grid_.placeCursor(row, column);
+  showGridCursor();
 }
 
 void PageDisplay::showCursor(CursorShape shape) {
-  cursor_.shape = shape == CursorShape::underline ? 1 : 2;
+  grid_.showCursor(shape);
+  showGridCursor();
 }
 
-void PageDisplay::hideCursor() { cursor_.shape = 0; }
+void PageDisplay::hideCursor() {
+  grid_.hideCursor();
+  showGridCursor();
+}
+
 void PageDisplay::bell() { page_bell(); }
 
+// Through this display's own scroll, so that the page speaks a row that
+// leaves the screen.
 void PageDisplay::writePlain(std::string_view bytes) {
-  writeTeletype(*this, cursor_.row, cursor_.column, bytes);
+  int row = grid_.cursorRow();
+  int column = grid_.cursorColumn();
+  writeTeletype(*this, row, column, bytes);
+  placeCursor(row, column);
 }
 
 // The page draws when the browser has its turn; the raised flag brings the

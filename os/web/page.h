@@ -23,6 +23,7 @@
 #include "console/key.h"
 #include "console/keyboard.h"
 #include "console/keyboard_watch.h"
+#include "console/screen_grid.h"
 
 namespace zepra {
 
@@ -67,8 +68,7 @@ class PageDisplay final : public Display {
   static constexpr int kRows = 25;
 
   // The visible cursor as the page reads it: three 32-bit numbers. The
-  // shape: 0 hidden, 1 underline, 2 half block. Plain output moves it as
-  // it writes.
+  // shape: 0 hidden, 1 underline, 2 half block.
   struct Cursor {
     int row = 1;
     int column = 1;
@@ -76,13 +76,14 @@ class PageDisplay final : public Display {
   };
   static_assert(sizeof(Cursor) == 3 * sizeof(int));
 
-  // The first cell of `row`.
-  unsigned char* rowCells(int row);
+  // The grid's cursor into the one the page reads.
+  void showGridCursor();
 
   volatile std::sig_atomic_t& updateFlag_;
-  // What the page shows, row after row, each byte a cell. The page copies it
-  // from here; the object stays where it is for the whole run.
-  std::array<unsigned char, kWidth * kRows> cells_;
+  // What the page shows: the grid's cells, row after row, a byte each, which
+  // the page copies from the grid's memory (it stays where it is for the
+  // whole run), and its cursor.
+  ScreenGrid grid_{kWidth, kRows};
   Cursor cursor_;
 };
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/support/memory_display.h"
+#include "console/screen_grid.h"
 #include "tests/support/memory_streams.h"
 
 namespace zepra {
@@ -75,16 +75,16 @@ TEST_F(StreamFixture, StreamOutputIsNeverCopiedToThePrinter) {
 }
 
 struct ScreenFixture : ::testing::Test {
-  MemoryDisplay display{80, 25};
+  ScreenGrid display{80, 25};
   StringSink out;
   StringSink printer;
   ConsoleWriter writer{OutputMode::screen, display, out, printer};
 
   void SetUp() override {
-    display.fill('#', 0x07);  // old text that the clear must remove
+    display.fill('#');  // old text that the clear must remove
     writer.clearScreen();
   }
-  std::string row(int r) const { return display.rowText(r); }
+  std::string row(int r) const { return std::string(display.row(r)); }
 };
 
 std::string padded(std::string text, std::size_t width = 80) {
@@ -94,8 +94,7 @@ std::string padded(std::string text, std::size_t width = 80) {
 
 TEST_F(ScreenFixture, ClearBlanksEveryRowTheLastIncludedAndHidesTheCursor) {
   EXPECT_EQ(display.screenText(), std::string(24, '\n'));
-  EXPECT_EQ(display.cell(25, 80).byte, ' ');
-  EXPECT_EQ(display.cell(25, 80).attribute, 0x07);
+  EXPECT_EQ(display.cell(25, 80), ' ');
   EXPECT_FALSE(display.cursorVisible());
   EXPECT_EQ(writer.state().cursorRow, 1);
   EXPECT_EQ(writer.state().cursorColumn, 1);
@@ -191,7 +190,7 @@ TEST(NextOutputPlace, BelowTheLastPrintedRow) {
       {"nothing on the row", OutputMode::screen, "", false, 1},
   };
   for (const Case& c : cases) {
-    MemoryDisplay display{80, 25};
+    ScreenGrid display{80, 25};
     StringSink out;
     StringSink printer;
     ConsoleWriter writer{c.mode, display, out, printer};
@@ -205,14 +204,14 @@ TEST(NextOutputPlace, BelowTheLastPrintedRow) {
 }
 
 TEST(ScreenWriter, NarrowScreenWrapsBannerLines) {
-  MemoryDisplay display(40, 25);
+  ScreenGrid display(40, 25);
   StringSink out;
   StringSink printer;
   ConsoleWriter writer(OutputMode::screen, display, out, printer);
   writer.clearScreen();
   writer.printTextLine(std::string(17, ' ') + std::string(39, '='));
-  EXPECT_EQ(display.rowText(1), std::string(17, ' ') + std::string(23, '='));
-  EXPECT_EQ(display.rowText(2), std::string(16, '=') + std::string(24, ' '));
+  EXPECT_EQ(display.row(1), std::string(17, ' ') + std::string(23, '='));
+  EXPECT_EQ(display.row(2), std::string(16, '=') + std::string(24, ' '));
   EXPECT_EQ(writer.state().cursorRow, 3);
 }
 

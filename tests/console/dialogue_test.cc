@@ -14,7 +14,7 @@
 #include "console/keyboard_watch.h"
 #include "console/line_editor.h"
 #include "console/run_end.h"
-#include "tests/support/memory_display.h"
+#include "console/screen_grid.h"
 #include "tests/support/memory_streams.h"
 #include "tests/support/redirected_run.h"
 
@@ -156,7 +156,7 @@ class Printer final : public ByteSink {
 
 // The screen with typed keys: neither stream redirected.
 struct ScreenDialogue : ::testing::Test {
-  MemoryDisplay display{80, 25};
+  ScreenGrid display{80, 25};
   StringSink out;
   Printer printer;
   ConsoleWriter writer{OutputMode::screen, display, out, printer};
@@ -171,7 +171,7 @@ struct ScreenDialogue : ::testing::Test {
 
   ScreenDialogue() {
     watch.attach(feed, keyboard);
-    display.fill('#', 0x07);  // what the screen held before the run
+    display.fill('#');  // what the screen held before the run
   }
 
   void run() {

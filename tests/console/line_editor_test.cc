@@ -11,7 +11,7 @@
 
 #include "console/byte_keys.h"
 #include "console/console_writer.h"
-#include "tests/support/memory_display.h"
+#include "console/screen_grid.h"
 #include "tests/support/memory_streams.h"
 
 namespace zepra {
@@ -23,7 +23,7 @@ using zepra::testing::StringSource;
 // The memory grid, counting the cell writes.
 class CountingDisplay final : public Display {
  public:
-  explicit CountingDisplay(MemoryDisplay& grid) : grid_(grid) {}
+  explicit CountingDisplay(ScreenGrid& grid) : grid_(grid) {}
   int width() const override { return grid_.width(); }
   int rows() const override { return grid_.rows(); }
   void putCells(int row, int column, std::string_view bytes) override {
@@ -54,7 +54,7 @@ class CountingDisplay final : public Display {
   int scrolls = 0;
 
  private:
-  MemoryDisplay& grid_;
+  ScreenGrid& grid_;
 };
 
 // Keys as a script. Typed ahead: every key of the script counts as waiting;
@@ -125,14 +125,14 @@ class LineEditorTest : public ::testing::Test {
   }
 
   std::string read() { return editor.readAnswerLine(); }
-  std::string row(int r) const { return trimmed(grid.rowText(r)); }
+  std::string row(int r) const { return trimmed(std::string(grid.row(r))); }
   // The cursor index the screen cursor shows, for an answer that started at
   // row `startRow`, column `startColumn` and has not scrolled.
   int shownIndex(int startRow, int startColumn) const {
     return (grid.cursorRow() - startRow) * grid.width() + grid.cursorColumn() - startColumn;
   }
 
-  MemoryDisplay grid;
+  ScreenGrid grid;
   CountingDisplay display;
   StringSink out;
   StringSink printer;
@@ -344,7 +344,7 @@ TEST_F(LineEditorTest, ShorterLineIsBlankedBehindItsEnd) {
   keys.press(kDel);
   keys.press(kEnter);
   EXPECT_EQ(read(), "14567");
-  EXPECT_EQ(grid.rowText(5).substr(0, 20), "Inductance? 14567   ");
+  EXPECT_EQ(grid.row(5).substr(0, 20), "Inductance? 14567   ");
 }
 
 TEST_F(LineEditorTest, CtrlTShowsAndHidesTheKeyLine) {
@@ -361,9 +361,9 @@ TEST_F(LineEditorTest, CtrlTShowsAndHidesTheKeyLine) {
         field.resize(8, ' ');
         expected += field;
       }
-      EXPECT_EQ(grid.rowText(25), expected);
-      EXPECT_EQ(grid.cell(25, 73).byte, '1');
-      EXPECT_EQ(grid.cell(25, 74).byte, '0');
+      EXPECT_EQ(grid.row(25), expected);
+      EXPECT_EQ(grid.cell(25, 73), '1');
+      EXPECT_EQ(grid.cell(25, 74), '0');
       EXPECT_EQ(grid.cursorRow(), 3);
       EXPECT_EQ(grid.cursorColumn(), 14);
     }
@@ -379,7 +379,7 @@ TEST_F(LineEditorTest, CtrlTShowsAndHidesTheKeyLine) {
   keys.press(kCtrlT);
   keys.press(kEnter);
   read();
-  EXPECT_EQ(grid.rowText(25).substr(0, 10), "1       2 ");
+  EXPECT_EQ(grid.row(25).substr(0, 10), "1       2 ");
   EXPECT_EQ(display.scrolls, 0);
 }
 
@@ -396,7 +396,7 @@ TEST_F(NarrowLineEditorTest, KeyLineHasTheFieldsThatFit) {
   std::string expected;
   for (int k = 1; k <= 5; ++k) expected += std::to_string(k) + "       ";
   expected += "    ";  // 44 columns: room for five fields only
-  EXPECT_EQ(grid.rowText(10), expected);
+  EXPECT_EQ(grid.row(10), expected);
 }
 
 TEST_F(LineEditorTest, CtrlCMovesBehindTheAnswerBeforeTheBreak) {
@@ -428,7 +428,7 @@ TEST_F(LineEditorTest, AnswerWrapsAndScrollsAtTheWindowBottom) {
       EXPECT_EQ(writer.state().cursorColumn, 1);
       EXPECT_EQ(grid.cursorRow(), 24);
       EXPECT_EQ(grid.cursorColumn(), 1);
-      EXPECT_EQ(grid.rowText(23).substr(60), "Inductance? aaaaaaaa");
+      EXPECT_EQ(grid.row(23).substr(60), "Inductance? aaaaaaaa");
       EXPECT_EQ(row(24), "");
     }
   };
@@ -591,7 +591,7 @@ TEST_F(LineEditorTest, WithoutEchoTheScreenIsUntouched) {
 
 // What the screen must show of the answer: the line from its start
 // position, wrapped, as far as the window still holds it.
-void expectScreenShowsLine(const MemoryDisplay& grid, const ConsoleState& state, int startRow,
+void expectScreenShowsLine(const ScreenGrid& grid, const ConsoleState& state, int startRow,
                            int startColumn, const std::string& line, std::size_t cleared) {
   for (std::size_t i = 0; i < std::max(line.size(), cleared); ++i) {
     const int offset = startColumn - 1 + static_cast<int>(i);
@@ -600,7 +600,7 @@ void expectScreenShowsLine(const MemoryDisplay& grid, const ConsoleState& state,
     if (r < state.windowTop) continue;
     ASSERT_LE(r, state.windowBottom);
     const unsigned char expected = i < line.size() ? static_cast<unsigned char>(line[i]) : ' ';
-    ASSERT_EQ(grid.cell(r, c).byte, expected) << "index " << i;
+    ASSERT_EQ(grid.cell(r, c), expected) << "index " << i;
   }
 }
 

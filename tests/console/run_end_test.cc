@@ -6,7 +6,7 @@
 
 #include "console/console_writer.h"
 #include "console/keyboard.h"
-#include "tests/support/memory_display.h"
+#include "console/screen_grid.h"
 #include "tests/support/memory_streams.h"
 #include "tests/support/stream_console.h"
 
@@ -19,17 +19,17 @@ using testing::StringSink;
 // notes the screen's row 2, where a request on a blank screen stands.
 class LoggingKeyboard final : public Keyboard {
  public:
-  explicit LoggingKeyboard(const MemoryDisplay* display = nullptr) : display_(display) {}
+  explicit LoggingKeyboard(const ScreenGrid* display = nullptr) : display_(display) {}
   void discardTypeahead() override { calls += 'd'; }
   void waitForKey() override {
     calls += 'w';
-    if (display_ != nullptr) rowAtWait = display_->rowText(2);
+    if (display_ != nullptr) rowAtWait = display_->row(2);
   }
   std::string calls;
   std::string rowAtWait;
 
  private:
-  const MemoryDisplay* display_;
+  const ScreenGrid* display_;
 };
 
 struct FailureRowCase {
@@ -81,7 +81,7 @@ TEST(ReportFailure, GoesToTheRedirectedStreamBetweenLineEnds) {
 }
 
 struct ScreenReport : ::testing::Test {
-  MemoryDisplay display{80, 25};
+  ScreenGrid display{80, 25};
   StringSink out;
   StringSink printer;
   ConsoleWriter writer{OutputMode::screen, display, out, printer};
@@ -93,8 +93,8 @@ struct ScreenReport : ::testing::Test {
 TEST_F(ScreenReport, FailureContinuesFromTheVisibleCursorAsPlainText) {
   writer.printText("calculating.");
   reportFailure(target, message::kInputPastEnd, 230, ConsolePlace::AnswerInput);
-  EXPECT_EQ(display.rowText(1).substr(0, 13), "calculating. ");
-  EXPECT_EQ(display.rowText(2).substr(0, 75),
+  EXPECT_EQ(display.row(1).substr(0, 13), "calculating. ");
+  EXPECT_EQ(display.row(2).substr(0, 75),
             "Input past end of file in line 230 of module ZEPRA    at address 10E6:0200 ");
   EXPECT_EQ(display.cursorRow(), 3);
   EXPECT_EQ(display.cursorColumn(), 1);
@@ -110,8 +110,8 @@ TEST_F(ScreenReport, BreakAtAPendingWrapReplacesTheLastColumn) {
   } catch (const RunStopped& stopped) {
     EXPECT_EQ(stopped.condition.ending, Ending::breakEnd);
   }
-  EXPECT_EQ(display.rowText(1), std::string(79, 'x') + "*");
-  EXPECT_EQ(display.rowText(2).substr(0, 7), "Break* ");
+  EXPECT_EQ(display.row(1), std::string(79, 'x') + "*");
+  EXPECT_EQ(display.row(2).substr(0, 7), "Break* ");
   EXPECT_EQ(keyboard.calls, "d");  // the typeahead goes first
 }
 
@@ -143,7 +143,7 @@ TEST(EndProgram, AsksForAKeyAfterAnEarlyEndOnTheConsoleOrAnyEndOnItsOwn) {
     SCOPED_TRACE(::testing::Message() << "ending " << static_cast<int>(c.ending) << ", input "
                                       << c.inputRedirected << ", output " << c.outputRedirected
                                       << ", own console " << c.consoleOfItsOwn);
-    MemoryDisplay display(80, 25);
+    ScreenGrid display(80, 25);
     StringSink out;
     StringSink printer;
     ConsoleWriter writer(c.outputRedirected ? OutputMode::stream : OutputMode::screen, display,

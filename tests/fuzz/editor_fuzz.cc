@@ -27,7 +27,7 @@
 #include "console/console_writer.h"
 #include "console/key_decoder.h"
 #include "console/line_editor.h"
-#include "tests/support/memory_display.h"
+#include "console/screen_grid.h"
 #include "tests/support/memory_streams.h"
 
 namespace zepra {
@@ -41,7 +41,7 @@ void require(bool condition, const char* what) {
 
 class CheckedDisplay final : public Display {
  public:
-  explicit CheckedDisplay(MemoryDisplay& grid) : grid_(grid) {}
+  explicit CheckedDisplay(ScreenGrid& grid) : grid_(grid) {}
   int width() const override { return grid_.width(); }
   int rows() const override { return grid_.rows(); }
   void putCells(int row, int column, std::string_view bytes) override {
@@ -69,7 +69,7 @@ class CheckedDisplay final : public Display {
   int scrolls = 0;
 
  private:
-  MemoryDisplay& grid_;
+  ScreenGrid& grid_;
 };
 
 struct Stopped {};
@@ -123,7 +123,7 @@ class SpanSource final : public ByteSource {
 // key the editor asks for.
 class CheckingKeys final : public KeySource {
  public:
-  CheckingKeys(KeySource& inner, LineEditor& editor, ConsoleWriter& writer, MemoryDisplay& grid,
+  CheckingKeys(KeySource& inner, LineEditor& editor, ConsoleWriter& writer, ScreenGrid& grid,
                CheckedDisplay& display)
       : inner_(inner), editor_(editor), writer_(writer), grid_(grid), display_(display) {}
 
@@ -167,11 +167,11 @@ class CheckingKeys final : public KeySource {
           std::min(drawnLength_ - i, static_cast<std::size_t>(s.width - column + 1));
       if (row >= s.windowTop) {
         require(row <= s.windowBottom, "answer below the window");
-        const Cell* cells = &grid_.cell(row, column);
+        const std::string_view cells = grid_.row(row).substr(static_cast<std::size_t>(column - 1));
         for (std::size_t k = 0; k < count; ++k) {
           const unsigned char expected =
               i + k < line.size() ? static_cast<unsigned char>(line[i + k]) : ' ';
-          require(cells[k].byte == expected, "screen differs from line");
+          require(static_cast<unsigned char>(cells[k]) == expected, "screen differs from line");
         }
       }
       i += count;
@@ -198,7 +198,7 @@ class CheckingKeys final : public KeySource {
   KeySource& inner_;
   LineEditor& editor_;
   ConsoleWriter& writer_;
-  MemoryDisplay& grid_;
+  ScreenGrid& grid_;
   CheckedDisplay& display_;
   int startRow_ = 1;
   int startColumn_ = 1;
@@ -215,7 +215,7 @@ void run(std::span<const unsigned char> data) {
   const std::span<const unsigned char> bytes = data.subspan(std::min<std::size_t>(data.size(), 2));
   const int width = 8 + size % 83;   // 8 to 90 columns
   const int rows = 2 + size / 83 % 29;  // 2 to 30 rows
-  MemoryDisplay grid(width, rows);
+  ScreenGrid grid(width, rows);
   CheckedDisplay display(grid);
   NullSink out;
   NullSink printer;
