@@ -194,6 +194,9 @@ try {
   check(await page.evaluate(() => document.getElementById('input').value) === '',
         'phone: the input keeps nothing of what was typed');
   await page.screenshot({ path: join(shots, 'page-phone.png') });
+  await page.tap('#screen');
+  await page.waitForFunction(() => window.zepraScreen.state() === 'answer');
+  check(trimmed(await screenOf(page)).endsWith('(mH)?'), 'phone: a tap on the ended screen starts a new run');
   await page.close();
 
   // Ctrl+V and Shift+Insert paste the clipboard as typed text; the other

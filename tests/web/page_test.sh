@@ -20,6 +20,6 @@ trap 'rm -rf "$expected"' EXIT
 ) || true  # its clean-up finds no tmux server to stop
 # The table panel's sweep as the native zepra-table writes it.
 "$root/build/default/app/zepra-table" -L 0.5,1,2 -w E6:0.1..1 -f 10..30:10 --format csv \
-  >"$expected/table.csv"
+  >"$expected/table.csv" || { echo "FAIL no native zepra-table in build/default"; exit 1; }
 [ -s "$expected/typical" ] && [ -s "$expected/russian" ] || { echo "FAIL no expected screens"; exit 1; }
 node "$here/page_test.mjs" "$web" "$expected"
