@@ -251,15 +251,14 @@ void Terminal::flush() {
   followWindow();
   screen_.finishFrame();
   const std::string bytes = screen_.take();
-  keptSinceNanoseconds_ = -1;
+  pacer_.sent();
   if (!bytes.empty()) writeAll(fd_, bytes);
 }
 
 void Terminal::flushFrame() {
   if (screen_.pendingBytes() == 0) return;
-  const long long now = monotonicNanoseconds();
-  if (keptSinceNanoseconds_ < 0) keptSinceNanoseconds_ = now;
-  if (screen_.pendingBytes() >= kFrameBytes || now - keptSinceNanoseconds_ >= kFrameNanoseconds) {
+  const bool frameOver = pacer_.due(monotonicNanoseconds());
+  if (frameOver || screen_.pendingBytes() >= kFrameBytes) {
     flush();
   }
 }

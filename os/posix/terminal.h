@@ -18,6 +18,7 @@
 
 #include "console/code_page.h"
 #include "console/display.h"
+#include "console/frame_pacer.h"
 #include "console/key_decoder.h"
 #include "os/posix/descriptor.h"
 #include "os/vt/vt_screen.h"
@@ -148,8 +149,8 @@ class Terminal final : public Display {
 
   int fd_;
   bool ownsFd_;
-  // CLOCK_MONOTONIC when flushFrame() first kept bytes; -1 when none are kept.
-  long long keptSinceNanoseconds_ = -1;
+  // The frames on CLOCK_MONOTONIC.
+  FramePacer pacer_{kFrameNanoseconds};
   VtScreen screen_;
   bool armed_ = false;
   bool restored_ = false;

@@ -108,7 +108,7 @@ PageDisplay::PageDisplay(CodePage page, volatile std::sig_atomic_t& updateFlag)
     glyphs[static_cast<std::size_t>(byte)] = glyphCodePoint(page, static_cast<unsigned char>(byte));
   }
   page_glyphs(glyphs.data());
-  page_attach(grid_.cells(), kWidth * kRows, &cursor_.row);
+  page_attach(reinterpret_cast<const unsigned char*>(grid_.cells()), kWidth * kRows, &cursor_.row);
 }
 
 void PageDisplay::showGridCursor() {

@@ -1,11 +1,11 @@
 #include "os/windows/console_screen.h"
 
 #include <algorithm>
+#include <array>
 
 namespace zepra {
 namespace {
 
-constexpr int kMaxDimension = 255;
 constexpr int kMinRows = 2;
 
 }  // namespace
@@ -13,130 +13,87 @@ constexpr int kMinRows = 2;
 ConsoleScreen::ConsoleScreen(ConsoleApi& api, CodePage page, const ConsoleStart& start)
     : api_(api),
       page_(page),
-      width_(std::clamp(start.width, 1, kMaxDimension)),
-      rows_(std::clamp(start.rows, kMinRows, kMaxDimension)),
       start_(start),
-      cursorRow_(std::clamp(start.cursorRow, 1, rows_)),
-      cursorColumn_(std::clamp(start.cursorColumn, 1, width_)),
-      cursorVisible_(start.cursorVisible),
+      grid_(start.width, std::max(start.rows, kMinRows)),
       cursorSize_(start.cursorSize),
-      shownRow_(cursorRow_),
-      shownColumn_(cursorColumn_),
       shownVisible_(start.cursorVisible),
       shownSize_(start.cursorSize) {
-  cells_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(rows_), u' ');
+  grid_.placeCursor(start.cursorRow, start.cursorColumn);
+  if (!start.cursorVisible) grid_.hideCursor();
+  shownRow_ = grid_.cursorRow();
+  shownColumn_ = grid_.cursorColumn();
   // The start-up window may be wider or taller than the screen used.
   const auto startWidth = static_cast<std::size_t>(std::max(start.width, 1));
-  for (int row = 1; row <= rows_; ++row) {
-    for (int column = 1; column <= width_; ++column) {
-      const std::size_t at = static_cast<std::size_t>(row - 1) * startWidth +
-                             static_cast<std::size_t>(column - 1);
-      if (at < start.cells.size() && column <= start.width) cell(row, column) = start.cells[at];
+  const auto width = static_cast<std::size_t>(grid_.width());
+  for (int row = 1; row <= grid_.rows(); ++row) {
+    const std::size_t at = static_cast<std::size_t>(row - 1) * startWidth;
+    if (start.width >= 1 && at < start.cells.size()) {
+      grid_.put(row, 1, std::u16string_view(start.cells).substr(at, std::min(width, startWidth)));
     }
   }
+  grid_.takeChangedRows();  // nothing drawn yet
 }
 
 ConsoleScreen::~ConsoleScreen() { restore(); }
 
-char16_t& ConsoleScreen::cell(int row, int column) {
-  return cells_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(width_) +
-                static_cast<std::size_t>(column - 1)];
-}
-
-void ConsoleScreen::markRows(int top, int bottom) {
-  if (dirtyTop_ == 0) {
-    dirtyTop_ = top;
-    dirtyBottom_ = bottom;
-  } else {
-    dirtyTop_ = std::min(dirtyTop_, top);
-    dirtyBottom_ = std::max(dirtyBottom_, bottom);
-  }
-}
-
 void ConsoleScreen::putCells(int row, int column, std::string_view bytes) {
-  if (row < 1 || row > rows_) return;
-  for (const char byte : bytes) {
-    if (column > width_) break;
-    if (column >= 1) {
-      cell(row, column) =
-          static_cast<char16_t>(glyphCodePoint(page_, static_cast<unsigned char>(byte)));
-    }
-    ++column;
+  std::array<char16_t, CellGrid<char16_t>::kMaxDimension> glyphs{};
+  const std::size_t count = std::min(bytes.size(), glyphs.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    glyphs[i] = static_cast<char16_t>(glyphCodePoint(page_, static_cast<unsigned char>(bytes[i])));
   }
-  markRows(row, row);
+  grid_.put(row, column, std::u16string_view(glyphs.data(), count));
 }
 
-void ConsoleScreen::scrollUp(int top, int bottom) {
-  top = std::max(top, 1);
-  bottom = std::min(bottom, rows_);
-  if (top > bottom) return;
-  const auto width = static_cast<std::ptrdiff_t>(width_);
-  const auto first = cells_.begin() + (top - 1) * width;
-  const auto last = cells_.begin() + bottom * width;
-  std::move(first + width, last, first);
-  std::fill(last - width, last, u' ');
-  markRows(top, bottom);
-}
+void ConsoleScreen::scrollUp(int top, int bottom) { grid_.scrollUp(top, bottom); }
 
-void ConsoleScreen::clearRows(int top, int bottom) {
-  top = std::max(top, 1);
-  bottom = std::min(bottom, rows_);
-  if (top > bottom) return;
-  const auto width = static_cast<std::ptrdiff_t>(width_);
-  std::fill(cells_.begin() + (top - 1) * width, cells_.begin() + bottom * width, u' ');
-  markRows(top, bottom);
-}
+void ConsoleScreen::clearRows(int top, int bottom) { grid_.clearRows(top, bottom); }
 
-void ConsoleScreen::placeCursor(int row, int column) {
-  cursorRow_ = std::clamp(row, 1, rows_);
-  cursorColumn_ = std::clamp(column, 1, width_);
-}
+void ConsoleScreen::placeCursor(int row, int column) { grid_.placeCursor(row, column); }
 
 void ConsoleScreen::showCursor(CursorShape shape) {
-  cursorVisible_ = true;
+  grid_.showCursor(shape);
   cursorSize_ = shape == CursorShape::underline ? kUnderlineSize : kHalfBlockSize;
 }
 
-void ConsoleScreen::hideCursor() { cursorVisible_ = false; }
+void ConsoleScreen::hideCursor() { grid_.hideCursor(); }
 
 void ConsoleScreen::bell() { ++bells_; }
 
 void ConsoleScreen::writePlain(std::string_view bytes) {
-  writeTeletype(*this, cursorRow_, cursorColumn_, bytes);
+  int row = grid_.cursorRow();
+  int column = grid_.cursorColumn();
+  writeTeletype(*this, row, column, bytes);
+  grid_.placeCursor(row, column);
 }
 
 void ConsoleScreen::flushFrame() {
-  if (dirtyTop_ == 0 && bells_ == 0) return;
+  if (!grid_.changed() && bells_ == 0) return;
   if (!sentAny_) {
     flush();
     return;
   }
-  const long long now = api_.milliseconds();
-  if (keptSince_ < 0) keptSince_ = now;
-  if (now - keptSince_ >= kFrameMilliseconds) flush();
+  if (pacer_.due(api_.milliseconds())) flush();
 }
 
 void ConsoleScreen::flush() {
-  keptSince_ = -1;
-  if (dirtyTop_ != 0) {
+  pacer_.sent();
+  if (const auto rows = grid_.takeChangedRows(); !rows.empty()) {
     sentAny_ = true;
-    const auto width = static_cast<std::size_t>(width_);
-    api_.writeRows(dirtyTop_, dirtyBottom_,
-                   std::u16string_view(cells_).substr(
-                       static_cast<std::size_t>(dirtyTop_ - 1) * width,
-                       static_cast<std::size_t>(dirtyBottom_ - dirtyTop_ + 1) * width));
-    dirtyTop_ = 0;
-    dirtyBottom_ = 0;
+    api_.writeRows(rows.top, rows.bottom, grid_.rowsFrom(rows.top, rows.bottom));
   }
   for (; bells_ > 0; --bells_) api_.bell();
-  if (cursorRow_ != shownRow_ || cursorColumn_ != shownColumn_) {
-    api_.setCursorPosition(cursorRow_, cursorColumn_);
-    shownRow_ = cursorRow_;
-    shownColumn_ = cursorColumn_;
+  const int row = grid_.cursorRow();
+  const int column = grid_.cursorColumn();
+  if (row != shownRow_ || column != shownColumn_) {
+    api_.setCursorPosition(row, column);
+    shownRow_ = row;
+    shownColumn_ = column;
   }
-  if (cursorVisible_ != shownVisible_ || (cursorVisible_ && cursorSize_ != shownSize_)) {
-    api_.setCursorInfo(cursorSize_, cursorVisible_);
-    shownVisible_ = cursorVisible_;
+  const bool visible = grid_.cursorVisible();
+  if (visible != shownVisible_ || (visible && cursorSize_ != shownSize_)) {
+    api_.setCursorInfo(cursorSize_, visible);
+    shownVisible_ = visible;
     shownSize_ = cursorSize_;
   }
 }
@@ -144,7 +101,11 @@ void ConsoleScreen::flush() {
 void ConsoleScreen::restore() {
   if (restored_) return;
   restored_ = true;
-  cursorVisible_ = start_.cursorVisible;
+  if (start_.cursorVisible) {
+    grid_.showCursor(CursorShape::underline);
+  } else {
+    grid_.hideCursor();
+  }
   cursorSize_ = start_.cursorSize;
   flush();
   if (shownSize_ != start_.cursorSize) api_.setCursorInfo(start_.cursorSize, start_.cursorVisible);

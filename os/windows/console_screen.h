@@ -24,6 +24,8 @@
 
 #include "console/code_page.h"
 #include "console/display.h"
+#include "console/frame_pacer.h"
+#include "console/screen_grid.h"
 #include "os/windows/console_api.h"
 
 namespace zepra {
@@ -38,8 +40,8 @@ class ConsoleScreen final : public Display {
   ConsoleScreen(const ConsoleScreen&) = delete;
   ConsoleScreen& operator=(const ConsoleScreen&) = delete;
 
-  int width() const override { return width_; }
-  int rows() const override { return rows_; }
+  int width() const override { return grid_.width(); }
+  int rows() const override { return grid_.rows(); }
 
   void putCells(int row, int column, std::string_view bytes) override;
   void scrollUp(int top, int bottom) override;
@@ -58,8 +60,8 @@ class ConsoleScreen final : public Display {
 
   void flush() override;
   // Flushes once kFrameMilliseconds have passed since the first
-  // flushFrame() that found changes unsent; otherwise keeps them for a
-  // later call. A change of the cursor alone waits for the next flush().
+  // flushFrame() that found changes unsent (FramePacer); otherwise keeps
+  // them for a later call. A change of the cursor alone waits for the next flush().
   // The screen's first change (the run's screen clear) is sent at once,
   // on its own: Wine's console on a Unix terminal draws its first update
   // from wherever the terminal's cursor stands, and a blank screen first
@@ -74,27 +76,20 @@ class ConsoleScreen final : public Display {
   void restore();
 
  private:
-  char16_t& cell(int row, int column);
-  void markRows(int top, int bottom);
-
   ConsoleApi& api_;
   CodePage page_;
-  int width_;
-  int rows_;
   ConsoleStart start_;
-  std::u16string cells_;
-  int dirtyTop_ = 0;  // 0: nothing to write
-  int dirtyBottom_ = 0;
+  // The characters the console shows once the changed rows are written,
+  // seeded with what the window showed at start-up, and the cursor as
+  // asked for.
+  CellGrid<char16_t> grid_;
   unsigned bells_ = 0;
-  // The clock when flushFrame() first kept changes; -1 when none are kept.
-  long long keptSince_ = -1;
+  FramePacer pacer_{kFrameMilliseconds};
   bool sentAny_ = false;
   bool restored_ = false;
 
-  // The cursor as asked for, and as the console has it (size 0: unknown).
-  int cursorRow_;
-  int cursorColumn_;
-  bool cursorVisible_;
+  // The cursor's size as asked for, and the cursor as the console has it
+  // (size 0: unknown).
   int cursorSize_;
   int shownRow_;
   int shownColumn_;

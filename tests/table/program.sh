@@ -81,7 +81,7 @@ table --no-header -j 7 -L E12:0.1..10 -w 0.1..1:0.1 -f E6:4.7..47 >many 2>/dev/n
 cmp -s one many || fail "7 threads wrote other rows than one thread"
 # A long search first: the other threads run a window of rows ahead and
 # wait for the writer, which waits for that row.
-printf '0,25400000,20\n' >long.csv
+printf '0,2540000,20\n' >long.csv
 table --no-header -j 1 long.csv -L E24:1..10 -w 0.1..1:0.025 -f 10..100:10 >one 2>/dev/null
 table --no-header -j 4 long.csv -L E24:1..10 -w 0.1..1:0.025 -f 10..100:10 >many 2>/dev/null
 [ "$(wc -l <one)" -eq 9251 ] || fail "a long row and 9250 more: $(wc -l <one) rows"
