@@ -35,10 +35,8 @@ std::optional<Key> KeyPipeline::decodeOne(bool settle) {
       if (result.status == DecodeStatus::needMore) result = {DecodeStatus::invalid, {}, bytes.size()};
     }
     const std::size_t length = std::clamp<std::size_t>(result.length, 1, bytes.size());
-    if (result.status == DecodeStatus::skipped && result.pasteMarker) {
-      // CSI 200~ starts a paste, CSI 201~ ends it.
-      inPaste_ = length >= 2 && bytes[length - 2] == '0';
-    }
+    if (result.status == DecodeStatus::pasteStart) inPaste_ = true;
+    if (result.status == DecodeStatus::pasteEnd) inPaste_ = false;
     head_ += length;
     if (result.status == DecodeStatus::key) return result.key;
   }
