@@ -5,7 +5,6 @@
 namespace zepra {
 namespace {
 
-constexpr unsigned char kBreakSignalKey = 0x03;    // Ctrl+C
 constexpr unsigned char kSuspendSignalKey = 0x1A;  // Ctrl+Z
 
 }  // namespace
@@ -52,15 +51,13 @@ void KeyPipeline::decode(bool settle) {
       keys_.push_back(*key);
       continue;
     }
-    if (!keyWait_) {
-      if (*key == Key::character(kBreakSignalKey)) {
-        events_.push_back(WatchEvent::breakKey);
-        continue;
-      }
-      if (*key == Key::character(kSuspendSignalKey)) {
-        suspend_ = true;
-        return;
-      }
+    if (isBreakOutsideKeyWait(*key, keyWait_)) {
+      events_.push_back(WatchEvent::breakKey);
+      continue;
+    }
+    if (!keyWait_ && *key == Key::character(kSuspendSignalKey)) {
+      suspend_ = true;
+      return;
     }
     const WatchedKey watched = watchKey(*key);
     if (watched.passedOn) keys_.push_back(*watched.passedOn);
