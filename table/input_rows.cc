@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "console/answer_parser.h"
+#include "console/byte_stream.h"
+#include "console/input_encoding.h"
 
 namespace zepra::table {
 namespace {
@@ -98,14 +100,40 @@ bool isHeader(const Record& record) {
   return letter;
 }
 
+// A text as a byte stream.
+class TextSource final : public ByteSource {
+ public:
+  explicit TextSource(std::string_view text) : text_(text) {}
+  std::optional<unsigned char> read() override {
+    if (at_ == text_.size()) return std::nullopt;
+    return static_cast<unsigned char>(text_[at_++]);
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+// A text with a UTF-16 mark as zepra's redirected input reads it: each
+// character the byte of code page 437 with its glyph, or "?".
+std::string fromUtf16(const std::string& text) {
+  TextSource raw(text);
+  MarkedInput marked(raw, CodePage::cp437);
+  std::string bytes;
+  bytes.reserve(text.size() / 2);
+  while (const std::optional<unsigned char> byte = marked.read())
+    bytes.push_back(static_cast<char>(*byte));
+  return bytes;
+}
+
 }  // namespace
 
 InputTable::InputTable(std::string text, std::string_view name)
     : text_(std::move(text)),
       shownName_(name == "-" ? std::string("standard input") : std::string(name)) {
-  std::string_view rest(text_);
+  if (text_.starts_with("\xFF\xFE") || text_.starts_with("\xFE\xFF")) text_ = fromUtf16(text_);
   std::size_t offset = 0;
-  if (rest.starts_with("\xEF\xBB\xBF")) offset = 3;
+  if (std::string_view(text_).starts_with("\xEF\xBB\xBF")) offset = 3;
   while (offset < text_.size()) {
     std::size_t end = text_.find('\n', offset);
     const std::size_t next = end == std::string::npos ? text_.size() : end + 1;

@@ -5,8 +5,12 @@
 //   may hold commas and doubled quotes (""); the text is TSV (fields apart by
 //   tabs, no quoting) when its first row holds a tab. A quoted field ends on
 //   its row: an answer holds no line end.
-// - Rows end with LF or CR LF; a UTF-8 mark at the start is skipped; the end
-//   of the text ends the last row with or without a line end.
+// - Rows end with LF or CR LF; a UTF-8 mark at the start is skipped; after
+//   a UTF-16 mark (PowerShell 5's `>` and Out-File) the text is read as
+//   zepra reads such an answer file (console/input_encoding.h): each
+//   character the byte of code page 437 with its glyph, one it lacks "?"
+//   (which makes its answer refused); the end of the text ends the last row
+//   with or without a line end.
 // - The first row is a header, and skipped, when none of its fields reads as
 //   a number by the answer grammar and one of them holds a letter
 //   ("inductance,wire,form").

@@ -47,6 +47,10 @@ TEST(InputRows, FormsAndFaults) {
       {std::string("1,0.5,2\0" "0\n1,1,1\n", 16), {"f: row 1, field 3: a NUL byte", "1|1|1"}},
       {"1,0.5," + std::string(1 << 20, '7') + "\n1,1,1",
        {"f: row 1, field 3: a field longer than 4096 bytes", "1|1|1"}},
+      // UTF-16 with its mark, either endianness, as zepra reads it.
+      {std::string("\xFF\xFEL\0,\0w\0,\0f\0\r\0\n\0" "1\0,\0.\0" "5\0,\0\xB5\0\r\0\n\0", 32),
+       {"1|.5|\xE6"}},
+      {std::string("\xFE\xFF\0" "1\0,\0" "2\0,\x04\x10", 12), {"1|2|?"}},
       // A first row with a number in it is data, not a header.
       {"1,wire,form\n", {"1|wire|form"}},
   };

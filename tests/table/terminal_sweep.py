@@ -1,4 +1,5 @@
-"""zepra-table with standard error on a pseudo-terminal: the progress line
+"""zepra-table on a pseudo-terminal: the aligned table when standard output
+is the terminal; with standard error on it, the progress line
 of a sweep that lasts over a second, none when standard error is not a
 terminal, and Ctrl+C in the middle of a sweep: whole rows in order, the
 output ending on a row boundary, the count of rows done, exit code 130.
@@ -40,6 +41,13 @@ def rows_written():
     with open(out, "rb") as file:
         return file.read()
 
+
+# On a terminal the rows come as the aligned table.
+session = PtySession([table, "-L", "1", "-w", "0.5", "-f", "20"])
+session.wait_for(rb"target_mh  wire_mm  form_mm  layers turns .*\r\n"
+                 rb"1          0\.5      20            6   269 .* 1\.706919 designed\r\n")
+if session.exit_code() != 0:
+    fail("the table on a terminal: exit code not 0")
 
 # The progress line: rows done, rows in all, time left; cleared at the end.
 session = on_terminal(sweep(30, 1))
