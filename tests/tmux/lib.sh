@@ -216,6 +216,21 @@ run_typical() {
   [ "$PANE_RC" = 0 ] || fail "exit code $PANE_RC"
 }
 
+# expect_grey_on_black: every colour the pane's cells carry is grey on
+# black (SGR 37 and 40) or the terminal's default (0, 39, 49), as the PC's
+# text mode draws.
+expect_grey_on_black() {
+  local sgr parameter
+  for sgr in $(tm capture-pane -e -p -t zepra | grep -aoE $'\e\\[[0-9;]*m' | sort -u | tr -d '\033[m'); do
+    for parameter in ${sgr//;/ }; do
+      case $parameter in
+        0 | 37 | 40 | 39 | 49) ;;
+        *) fail "the pane shows the colour SGR $sgr" ;;
+      esac
+    done
+  done
+}
+
 # expect_typical_screen HEIGHT: on a screen at least 56 columns wide the
 # run fits without wrapping or scrolling: its 20 rows, then blank rows, and
 # the cursor visible at column 1 of row 21.
