@@ -49,7 +49,7 @@ int runOnce(const EditionTexts& texts) {
     run.readKeys(consoleKeys.emplace(standardInput(), breaks, run.watch(), page));
   }
   const int code = run.run(texts);
-  out.flush();
+  out.sendHeld();
   if (console.screen) {
     run.writer().placeCursorForNextOutput();
     console.screen->restore();

@@ -12,6 +12,7 @@
 
 #include "calc/bit_cast.h"
 #include "calc/wide_integer.h"
+#include "soft_wide.h"  // calc/processor/<processor>/, as the build picks
 
 namespace zepra::soft {
 namespace detail {
@@ -143,147 +144,20 @@ inline Result roundToExtended(bool negative, Uint128 m, int exponent) {
   return roundToExtendedEdge(negative, m, exponent);
 }
 
-inline bool isArithmeticOperand(const Unpacked& u) {
-  return u.kind == Kind::zero || u.kind == Kind::finite;
-}
-
-inline Result addUnpacked(const Unpacked& a, const Unpacked& b) {
-  if (!isArithmeticOperand(a) || !isArithmeticOperand(b)) return invalidResult();
-  if (a.kind == Kind::zero && b.kind == Kind::zero) {
-    return {signedZero(a.negative && b.negative), kNoFault};
-  }
-  if (b.kind == Kind::zero) return roundToExtended(a.negative, a.significand, a.exponent);
-  if (a.kind == Kind::zero) return roundToExtended(b.negative, b.significand, b.exponent);
-
-  // Both significands are placed at bit 126 of a 128-bit word (one bit of
-  // room for the carry) with 62 or more bits below them, so an alignment shift
-  // of up to 62 loses nothing; beyond that the sum keeps its leading bit at
-  // 125 or above and the jammed bit stays far below the rounding position.
-  const int lengthA = bitLength(a.significand);
-  const int lengthB = bitLength(b.significand);
-  Uint128 wideA = Uint128{a.significand} << (127 - lengthA);
-  Uint128 wideB = Uint128{b.significand} << (127 - lengthB);
-  int exponentA = a.exponent - (127 - lengthA);
-  int exponentB = b.exponent - (127 - lengthB);
-  bool negative = a.negative;  // the sign of the larger magnitude
-  if (exponentA < exponentB || (exponentA == exponentB && wideA < wideB)) {
-    std::swap(wideA, wideB);
-    std::swap(exponentA, exponentB);
-    negative = b.negative;
-  }
-  const bool sameSign = a.negative == b.negative;
-  wideB = shiftRightJam(wideB, exponentA - exponentB);
-  if (sameSign) return roundToExtended(negative, wideA + wideB, exponentA);
-  if (wideA == wideB) return {signedZero(false), kNoFault};
-  return roundToExtended(negative, wideA - wideB, exponentA);
-}
-
-// The operations for every operand and result: the slow paths, and the
-// reference of the fast ones.
-inline SingleResult toSingleGeneral(Float80 x) {
-  const Unpacked u = unpack(x);
-  const std::uint32_t sign = u.negative ? 0x80000000u : 0;
-  switch (u.kind) {
-    case Kind::zero:
-      return {bitCast<float>(sign), false};
-    case Kind::infinity:
-      return {bitCast<float>(sign | 0x7F800000u), false};
-    case Kind::notNumber:
-      return {bitCast<float>(sign | 0x7FC00000u), false};
-    case Kind::finite:
-      break;
-  }
-  // The common case first: a normal extended whose single is normal, its top
-  // 24 bits rounded by the other 40.
-  const int leadingExponent = u.exponent + 63;
-  if ((u.significand & kLeadingBit) != 0 && leadingExponent >= kSingle.minExponent &&
-      leadingExponent <= kSingle.maxExponent) {
-    int fieldExponent = leadingExponent;
-    std::uint64_t significand = shiftRightNearestEven(u.significand, 40);
-    if (significand == (std::uint64_t{1} << 24)) {
-      significand >>= 1;
-      ++fieldExponent;
-      if (fieldExponent > kSingle.maxExponent) {
-        return {bitCast<float>(sign | 0x7F800000u), true};
-      }
-    }
-    const auto field = static_cast<std::uint32_t>(fieldExponent + 127);
-    return {bitCast<float>(sign | (field << 23) |
-                                 (static_cast<std::uint32_t>(significand) & 0x7FFFFFu)),
-            false};
-  }
-  const Rounded r = roundTo(u.significand, u.exponent, kSingle);
-  if (r.overflow) return {bitCast<float>(sign | 0x7F800000u), true};
-  // A normal result has significand in [2^23, 2^24): its exponent field is
-  // quantumExponent + 23 + 127, and the leading bit is implicit. A subnormal
-  // has quantumExponent -149 and exponent field 0; one that rounded up to
-  // 2^23 lands exactly on the smallest normal by the same formula.
-  std::uint32_t bits = sign;
-  if (r.significand >= 0x800000u) {
-    const auto field = static_cast<std::uint32_t>(r.quantumExponent + 150);
-    bits |= (field << 23) | (static_cast<std::uint32_t>(r.significand) & 0x7FFFFFu);
-  } else {
-    bits |= static_cast<std::uint32_t>(r.significand);
-  }
-  return {bitCast<float>(bits), false};
-}
-
-inline Result addGeneral(Float80 a, Float80 b) {
-  return addUnpacked(unpack(a), unpack(b));
-}
-
-inline Result mulGeneral(Float80 a, Float80 b) {
-  const Unpacked ua = unpack(a);
-  const Unpacked ub = unpack(b);
-  if (!isArithmeticOperand(ua) || !isArithmeticOperand(ub)) return invalidResult();
-  const bool negative = ua.negative != ub.negative;
-  if (ua.kind == Kind::zero || ub.kind == Kind::zero) return {signedZero(negative), kNoFault};
-  // The product of two 64-bit significands is exact in 128 bits.
-  const Uint128 product = Uint128{ua.significand} * ub.significand;
-  return roundToExtended(negative, product, ua.exponent + ub.exponent);
-}
-
-inline Result divGeneral(Float80 a, Float80 b) {
-  const Unpacked ua = unpack(a);
-  const Unpacked ub = unpack(b);
-  if (!isArithmeticOperand(ua) || !isArithmeticOperand(ub)) return invalidResult();
-  const bool negative = ua.negative != ub.negative;
-  if (ub.kind == Kind::zero) {
-    if (ua.kind == Kind::zero) return invalidResult();
-    return {infinity(negative), kDivisionByZero};
-  }
-  if (ua.kind == Kind::zero) return {signedZero(negative), kNoFault};
-
-  // With both significands normalized to bit 63, the dividend placed at bit
-  // 126 gives a first quotient digit q1 in (2^62, 2^64); one more 64-bit digit
-  // q2 from the remainder makes a quotient of 127 or 128 bits, and the final
-  // remainder is jammed into bit 0.
-  const int shiftA = std::countl_zero(ua.significand);
-  const int shiftB = std::countl_zero(ub.significand);
-  const std::uint64_t divisor = ub.significand << shiftB;
-  const Uint128 dividend = Uint128{ua.significand << shiftA} << 63;
-  const Uint128 q1 = dividend / divisor;
-  const Uint128 r1 = dividend % divisor;
-  const Uint128 q2 = (r1 << 64) / divisor;
-  const Uint128 r2 = (r1 << 64) % divisor;
-  const Uint128 quotient = (q1 << 64) | q2 | (r2 != 0 ? 1 : 0);
-  const int exponent = (ua.exponent - shiftA) - (ub.exponent - shiftB) - 127;
-  return roundToExtended(negative, quotient, exponent);
-}
-
-
-
-// The operations for the rare operands and results (zeros, subnormals,
-// infinities, non-numbers, alignments beyond 63 bits, results outside the
-// normal range), out of line in soft_extended.cc: each is its *General form.
-Result addSlow(Float80 a, Float80 b);
-Result mulSlow(Float80 a, Float80 b);
-Result divSlow(Float80 a, Float80 b);
-SingleResult toSingleSlow(Float80 x);
+// The general forms, for every operand and result, out of line in
+// soft_extended.cc: the path of the rare operands and results (zeros,
+// subnormals, infinities, non-numbers, alignments beyond 63 bits, results
+// outside the normal range) and the reference of the fast paths below,
+// which give the same result wherever they apply.
+Result addGeneral(Float80 a, Float80 b);
+Result mulGeneral(Float80 a, Float80 b);
+Result divGeneral(Float80 a, Float80 b);
+SingleResult toSingleGeneral(Float80 x);
 
 // The fast paths take normal operands only (exponent field 1 to 32766, with
 // the leading bit set, which Float80Fields implies: every widened single is
-// one) and give a normal result, or leave the operation to its slow form. A
+// one) and give a normal result, or leave the operation to its general form
+// (returning false). A
 // normal value is significand * 2^(field - 16446).
 constexpr unsigned kLargestNormalField = 32766;
 
@@ -350,17 +224,11 @@ constexpr unsigned kLargestNormalField = 32766;
   return kept(roundedByRest(a.negative, hi, rest, field), out);
 }
 
-// The 128-bit product of two 64-bit integers. WebAssembly has no 64 x 64 ->
-// 128 multiplication (a 128-bit product is a call there): four 32-bit pieces
-// (wide_integer.h) do it.
-[[gnu::always_inline]] inline WideProduct multiplyWide(std::uint64_t a, std::uint64_t b) {
-#if defined(__wasm__)
-  return multiplyWideByPieces(a, b);
-#else
-  const Uint128 p = Uint128{a} * b;
-  return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
-#endif
-}
+// multiplyWide(a, b), the 128-bit product of two 64-bit integers, and
+// divideWide(hi, lo, divisor), hi:lo / divisor for hi < divisor and a
+// divisor with its top bit set, come from soft_wide.h of the processor's
+// folder (calc/processor/<x86_64, wasm or portable>/), which the build
+// picks.
 
 [[gnu::always_inline]] inline bool mulNormal(Float80Fields a, Float80Fields b, Float80Fields& out) {
   const bool negative = a.negative != b.negative;
@@ -378,21 +246,6 @@ constexpr unsigned kLargestNormalField = 32766;
     return kept(roundedByRest(negative, (p.hi << 1) | (p.lo >> 63), p.lo << 1, field - 1), out);
   }
   return kept(roundedByRest(negative, p.hi, p.lo, field), out);
-}
-
-// hi:lo / divisor for hi < divisor and a divisor with its top bit set: the
-// 64-bit quotient and the remainder. One instruction on x86-64; elsewhere
-// long division in 32-bit digits (wide_integer.h).
-[[gnu::always_inline]] inline QuotientRemainder divideWide(std::uint64_t hi, std::uint64_t lo,
-                                                           std::uint64_t divisor) {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-  std::uint64_t quotient = 0;
-  std::uint64_t remainder = 0;
-  asm("divq %4" : "=a"(quotient), "=d"(remainder) : "a"(lo), "d"(hi), "rm"(divisor) : "cc");
-  return {quotient, remainder};
-#else
-  return divideWideByDigits(hi, lo, divisor);
-#endif
 }
 
 [[gnu::always_inline]] inline bool divNormal(Float80Fields a, Float80Fields b, Float80Fields& out) {
@@ -467,17 +320,17 @@ namespace detail {
 
 // The fast path where it applies, else the general form.
 template <bool (*kFast)(Float80Fields, Float80Fields, Float80Fields&),
-          Result (*kSlow)(Float80, Float80)>
-[[gnu::always_inline]] inline FieldsResult fastOrSlow(Float80Fields a, Float80Fields b) {
+          Result (*kGeneral)(Float80, Float80)>
+[[gnu::always_inline]] inline FieldsResult fastOrGeneral(Float80Fields a, Float80Fields b) {
   Float80Fields r;
   if (isNormal(a) && isNormal(b) && kFast(a, b, r)) [[likely]] return {r, kNoFault};
-  return fieldsResult(kSlow(float80Of(a), float80Of(b)));
+  return fieldsResult(kGeneral(float80Of(a), float80Of(b)));
 }
 
 }  // namespace detail
 
 [[gnu::always_inline]] inline FieldsResult add(Float80Fields a, Float80Fields b) {
-  return detail::fastOrSlow<detail::addNormal, detail::addSlow>(a, b);
+  return detail::fastOrGeneral<detail::addNormal, detail::addGeneral>(a, b);
 }
 // a + (-b), in every case: the sum's operand b negated is the difference's.
 [[gnu::always_inline]] inline FieldsResult sub(Float80Fields a, Float80Fields b) {
@@ -485,10 +338,10 @@ template <bool (*kFast)(Float80Fields, Float80Fields, Float80Fields&),
   return add(a, b);
 }
 [[gnu::always_inline]] inline FieldsResult mul(Float80Fields a, Float80Fields b) {
-  return detail::fastOrSlow<detail::mulNormal, detail::mulSlow>(a, b);
+  return detail::fastOrGeneral<detail::mulNormal, detail::mulGeneral>(a, b);
 }
 [[gnu::always_inline]] inline FieldsResult div(Float80Fields a, Float80Fields b) {
-  return detail::fastOrSlow<detail::divNormal, detail::divSlow>(a, b);
+  return detail::fastOrGeneral<detail::divNormal, detail::divGeneral>(a, b);
 }
 
 [[gnu::always_inline]] inline SingleResult toSingle(Float80Fields x) {
@@ -505,7 +358,7 @@ template <bool (*kFast)(Float80Fields, Float80Fields, Float80Fields&),
     const std::uint32_t sign = x.negative ? 0x80000000u : 0;
     return {bitCast<float>(sign | magnitude), magnitude >= 0x7F800000u};
   }
-  return toSingleSlow(float80Of(x));
+  return toSingleGeneral(float80Of(x));
 }
 
 namespace detail {

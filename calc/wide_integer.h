@@ -51,6 +51,13 @@ constexpr WideProduct multiplyWideByPieces(std::uint64_t a, std::uint64_t b) {
   return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & 0xFFFFFFFF)};
 }
 
+// a * b in full through the compiler's 128-bit integer: one instruction or
+// two where the processor multiplies 64 x 64 -> 128 (x86-64, aarch64).
+constexpr WideProduct multiplyWideByUint128(std::uint64_t a, std::uint64_t b) {
+  const Uint128 p = Uint128{a} * b;
+  return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
+}
+
 // hi:lo / divisor, for hi < divisor and a divisor with its top bit set: the
 // 64-bit quotient and the remainder, by long division in 32-bit digits with
 // the processor's 64 / 64 division (Knuth's algorithm D; each estimated

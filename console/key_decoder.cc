@@ -12,17 +12,17 @@ constexpr unsigned char kBackspace = 8;
 constexpr unsigned char kCtrlBackspace = 127;
 
 constexpr DecodeResult keyOf(Key key, std::size_t length) {
-  return {DecodeStatus::key, key, length, false};
+  return {DecodeStatus::key, key, length};
 }
 constexpr DecodeResult named(KeyName name, std::size_t length, unsigned char code = 0) {
   return keyOf(Key::named(name, code), length);
 }
-constexpr DecodeResult needMore() { return {DecodeStatus::needMore, Key{}, 0, false}; }
+constexpr DecodeResult needMore() { return {DecodeStatus::needMore, Key{}, 0}; }
 constexpr DecodeResult invalid(std::size_t length) {
-  return {DecodeStatus::invalid, Key{}, length, false};
+  return {DecodeStatus::invalid, Key{}, length};
 }
-constexpr DecodeResult skipped(std::size_t length, bool pasteMarker = false) {
-  return {DecodeStatus::skipped, Key{}, length, pasteMarker};
+constexpr DecodeResult skipped(std::size_t length) {
+  return {DecodeStatus::skipped, Key{}, length};
 }
 
 struct Modifiers {
@@ -122,8 +122,8 @@ DecodeResult tildeKey(const Parameters& p, std::size_t length) {
       return functionKey(p.value(0, 0) - 11, m, length);
     case 23: case 24:
       return functionKey(p.value(0, 0) - 12, m, length);
-    case 200: case 201:
-      return skipped(length, true);
+    case 200: return {DecodeStatus::pasteStart, Key{}, length};
+    case 201: return {DecodeStatus::pasteEnd, Key{}, length};
     default:
       return named(KeyName::other, length);
   }

@@ -15,7 +15,8 @@
 //   modifiers           CSI 1;m X and CSI n;m ~ with m = 1 + (Shift 1 | Alt 2
 //                       | Ctrl 4 | Meta 8); also SS3 m X
 //   Alt+key             ESC followed by the key's byte
-//   bracketed paste     CSI 200~ and CSI 201~, skipped: a paste is typed
+//   bracketed paste     CSI 200~ and CSI 201~: the statuses pasteStart and
+//                       pasteEnd (a paste is typed)
 // A modifier maps to the PC key the same chord gives there: Shift alone
 // changes nothing on the grey keys; Ctrl gives Ctrl+Left/Right/Home/End/
 // PgUp/PgDn; any modifier on F1-F12 gives a modified function key; the
@@ -58,8 +59,10 @@ struct KeyDecoderSetup {
 
 enum class DecodeStatus {
   key,       // `key` is complete; `length` bytes make it
-  skipped,   // `length` bytes make something that is no key (a paste marker,
-             // a character the code page lacks): drop them
+  skipped,     // `length` bytes make something that is no key (a character
+               // the code page lacks): drop them
+  pasteStart,  // `length` bytes are CSI 200~, the start of a bracketed paste
+  pasteEnd,    // `length` bytes are CSI 201~, its end
   needMore,  // the bytes begin a key that is not complete yet
   invalid,   // `length` bytes (at least 1) belong to no key: drop them
 };
@@ -68,9 +71,6 @@ struct DecodeResult {
   DecodeStatus status = DecodeStatus::needMore;
   Key key{};
   std::size_t length = 0;
-  // For `skipped`: whether the bytes were a paste start (CSI 200~) or end
-  // (CSI 201~) marker.
-  bool pasteMarker = false;
 
   friend bool operator==(const DecodeResult&, const DecodeResult&) = default;
 };

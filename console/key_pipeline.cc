@@ -5,7 +5,6 @@
 namespace zepra {
 namespace {
 
-constexpr unsigned char kBreakSignalKey = 0x03;    // Ctrl+C
 constexpr unsigned char kSuspendSignalKey = 0x1A;  // Ctrl+Z
 
 }  // namespace
@@ -35,10 +34,8 @@ std::optional<Key> KeyPipeline::decodeOne(bool settle) {
       if (result.status == DecodeStatus::needMore) result = {DecodeStatus::invalid, {}, bytes.size()};
     }
     const std::size_t length = std::clamp<std::size_t>(result.length, 1, bytes.size());
-    if (result.status == DecodeStatus::skipped && result.pasteMarker) {
-      // CSI 200~ starts a paste, CSI 201~ ends it.
-      inPaste_ = length >= 2 && bytes[length - 2] == '0';
-    }
+    if (result.status == DecodeStatus::pasteStart) inPaste_ = true;
+    if (result.status == DecodeStatus::pasteEnd) inPaste_ = false;
     head_ += length;
     if (result.status == DecodeStatus::key) return result.key;
   }
@@ -54,15 +51,13 @@ void KeyPipeline::decode(bool settle) {
       keys_.push_back(*key);
       continue;
     }
-    if (!keyWait_) {
-      if (*key == Key::character(kBreakSignalKey)) {
-        events_.push_back(WatchEvent::breakKey);
-        continue;
-      }
-      if (*key == Key::character(kSuspendSignalKey)) {
-        suspend_ = true;
-        return;
-      }
+    if (isBreakOutsideKeyWait(*key, keyWait_)) {
+      events_.push_back(WatchEvent::breakKey);
+      continue;
+    }
+    if (!keyWait_ && *key == Key::character(kSuspendSignalKey)) {
+      suspend_ = true;
+      return;
     }
     const WatchedKey watched = watchKey(*key);
     if (watched.passedOn) keys_.push_back(*watched.passedOn);

@@ -10,6 +10,7 @@
 //
 // On one thread, as the page does it (WebAssembly, in a worker):
 //
+//   setArithmeticMode();                    // once on the thread (calc/arithmetic_mode.h)
 //   std::vector<std::string> arguments{"--inductance", "0.1,0.22", "--wire",
 //                                      "E6:0.1..1", "--form", "10..30:5",
 //                                      "--format", "jsonl"};

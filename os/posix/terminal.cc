@@ -168,6 +168,7 @@ TerminalSize terminalSize(int fd) {
   if (::ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
     size.width = std::min<int>(ws.ws_col, kMaxDimension);
     size.rows = std::clamp<int>(ws.ws_row, kMinRows, kMaxDimension);
+    size.oneRow = ws.ws_row == 1;
   }
   return size;
 }
@@ -190,8 +191,10 @@ long long monotonicNanoseconds() {
 
 VtScreen screenFor(int fd, const TerminalSetup& setup) {
   const TerminalSize size = terminalSize(fd);
-  return VtScreen(size.width, size.rows, setup.linuxConsole,
+  VtScreen screen(size.width, size.rows, setup.linuxConsole,
                   makeGlyphEncoding(setup.codePage, setup.charset));
+  screen.setOneRowTerminal(size.oneRow);
+  return screen;
 }
 
 }  // namespace
@@ -284,6 +287,7 @@ void Terminal::redraw() {
   screen_.take();
   windowChangesSeen_ = windowChanges_;
   const TerminalSize size = terminalSize(fd_);
+  screen_.setOneRowTerminal(size.oneRow);
   screen_.repaint(size.width, size.rows);
   // After a stop the handler has used the restore up.
   armed_ = false;

@@ -67,6 +67,7 @@ TerminalSetup detectTerminalSetup(CodePage page);
 struct TerminalSize {
   int width = 80;
   int rows = 25;
+  bool oneRow = false;  // the terminal has a single row, counted as 2
 };
 
 // The size of the terminal on `fd` as the program uses it. Each dimension

@@ -85,8 +85,17 @@ void VtScreen::setRegion(int top, int bottom) {
   }
   regionTop_ = top;
   regionBottom_ = bottom;
-  termRow_ = 1;
-  termColumn_ = 1;
+  // A one-row terminal ignores the region and leaves the cursor where it is.
+  termRow_ = oneRowWindow() ? 0 : 1;
+  termColumn_ = termRow_;
+}
+
+void VtScreen::eraseWaitingRow() {
+  if (!rowEraseWaits_) return;
+  rowEraseWaits_ = false;
+  hideForDrawing();
+  moveTo(1, width_);
+  out_ += "\x1b[1J";
 }
 
 void VtScreen::hideForDrawing() {
@@ -173,6 +182,7 @@ void VtScreen::putCells(int row, int column, std::string_view bytes) {
   if (row < 1 || row > rows_ || column < 1 || column > width_) return;
   bytes = bytes.substr(0, static_cast<std::size_t>(width_ - column + 1));
   if (bytes.empty()) return;
+  eraseWaitingRow();
   const RowShift shift = view_ ? RowShift::none : shiftOf(row, column, bytes);
   grid_.putCells(row, column, bytes);
   start();
@@ -226,6 +236,11 @@ void VtScreen::clearRows(int top, int bottom) {
   if (top > bottom) return;
   grid_.clearRows(top, bottom);
   start();
+  if (oneRowWindow() && top == 1 && bottom == 1) {
+    rowEraseWaits_ = true;
+    return;
+  }
+  eraseWaitingRow();
   if (view_) {
     std::fill(changed_.begin() + top - 1, changed_.begin() + bottom, true);
     return;
@@ -271,6 +286,7 @@ void VtScreen::writePlain(std::string_view bytes) {
     }
     return;
   }
+  eraseWaitingRow();
   int row = grid_.cursorRow();
   int column = grid_.cursorColumn();
   if (view_) {
@@ -304,6 +320,7 @@ void VtScreen::finishFrame() {
   if (!started_) return;
   paintChanged();
   if (grid_.cursorVisible()) {
+    eraseWaitingRow();
     if (!shapeSet_ || termShape_ != grid_.cursorShape()) {
       out_ += shapeSequence(grid_.cursorShape(), linuxConsole_);
       shapeSet_ = true;
@@ -326,11 +343,12 @@ void VtScreen::end() {
   out_ += kFullRegion;
   regionTop_ = 1;
   regionBottom_ = termRows_;
-  termRow_ = 1;
-  termColumn_ = 1;
+  termRow_ = oneRowWindow() ? 0 : 1;
+  termColumn_ = termRow_;
   moveTo(grid_.cursorRow() - offset_, std::min(grid_.cursorColumn(), viewColumns()));
   out_ += kDefaultColours;
-  if (eraseBelowAtEnd_) out_ += kEraseBelow;
+  // The one-row window's last row stays in view, the cursor at its start.
+  if (eraseBelowAtEnd_ && !std::exchange(rowEraseWaits_, false)) out_ += kEraseBelow;
   out_ += kAutoWrapOn;
   if (shapeEverSet_) out_ += linuxConsole_ ? kDefaultShapeLinux : kDefaultShape;
   out_ += kCursorShow;
@@ -400,6 +418,7 @@ void VtScreen::repaint(int termWidth, int termRows) {
   termRows_ = std::max(termRows, 2);
   view_ = termWidth_ < width_ || termRows_ < rows_;
   offset_ = 0;
+  rowEraseWaits_ = false;
   if (!started_) return;
   started_ = false;
   termRow_ = 0;

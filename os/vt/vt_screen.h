@@ -63,6 +63,13 @@ class VtScreen {
   // else wrote to the terminal (the redirected output's reader): then they
   // are kept.
   void keepRowsBelowAtEnd() { eraseBelowAtEnd_ = false; }
+  // The terminal has a single row, which shows the screen's row 1, the
+  // one-row text window. Its scroll (the row cleared) is drawn only when
+  // something is drawn over it or the cursor is shown there, so that the
+  // end keeps the last row written with the cursor at its start; and its
+  // scroll region is never set (a one-row region is ignored, the cursor
+  // not homed), so no move counts on the home.
+  void setOneRowTerminal(bool oneRow) { oneRow_ = oneRow; }
   // Whether anything was drawn (and the end not reached): the screen mode
   // is then set.
   bool started() const { return started_; }
@@ -142,11 +149,16 @@ class VtScreen {
   void moveTo(int row, int column);
   void setRegion(int top, int bottom);
   void putGlyphs(std::string_view bytes);
+  bool oneRowWindow() const { return oneRow_ && !view_ && rows_ == 2; }
+  // Draws the one-row window's clearing that waits, if any.
+  void eraseWaitingRow();
 
   int width_;
   int rows_;
   bool linuxConsole_;
   bool eraseBelowAtEnd_ = true;
+  bool oneRow_ = false;
+  bool rowEraseWaits_ = false;
   GlyphEncoding glyphs_;
 
   std::string out_;

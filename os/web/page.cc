@@ -200,7 +200,7 @@ bool PageKeys::take() {
     const BrowserKey press{code.data(), key.data(), (modifiers & 1) != 0, (modifiers & 2) != 0,
                            (modifiers & 4) != 0};
     const BrowserInput input = browserKey(press, page_);
-    if (input.breakKey || (!reading_ && input.key == Key::character(3))) {
+    if (input.breakKey || (input.key && isBreakOutsideKeyWait(*input.key, reading_))) {
       watch_.record(WatchEvent::breakKey);
       continue;
     }

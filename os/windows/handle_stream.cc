@@ -6,10 +6,10 @@ namespace zepra {
 
 void HandleSink::write(std::string_view bytes) {
   buffer_.append(bytes);
-  if (buffer_.size() >= 1 << 16) flush();
+  if (buffer_.size() >= 1 << 16) sendHeld();
 }
 
-void HandleSink::flush() {
+void HandleSink::sendHeld() {
   std::size_t sent = 0;
   while (sent < buffer_.size()) {
     DWORD n = 0;

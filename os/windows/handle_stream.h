@@ -11,17 +11,21 @@
 
 namespace zepra {
 
-// Buffers what is written and sends it with WriteFile per flush. Errors are
-// ignored (a full disk, a reader that went away). `handle` is a HANDLE.
+// Buffers what is written and sends it with WriteFile per sendHeld(), or
+// when the buffer is full. flush(), the console's request before a wait,
+// sends what is held: whoever reads the output sees the question. Errors
+// are ignored (a full disk, a reader that went away). `handle` is a HANDLE.
 class HandleSink final : public ByteSink {
  public:
   explicit HandleSink(void* handle) : handle_(handle) {}
-  ~HandleSink() override { flush(); }
+  ~HandleSink() override { sendHeld(); }
   HandleSink(const HandleSink&) = delete;
   HandleSink& operator=(const HandleSink&) = delete;
 
   void write(std::string_view bytes) override;
-  void flush();
+  void flush() override { sendHeld(); }
+  // Sends everything held.
+  void sendHeld();
 
  private:
   void* handle_;

@@ -286,7 +286,9 @@ std::optional<ConsoleKey> ConsoleKeys::mapOne() {
     ConsoleKey mapped = map_.map(event);
     if (!mapped.event && !mapped.key) continue;
     // During the calculation Ctrl+C is the break, as on the PC.
-    if (!inKeyWait_ && mapped.key == Key::character(3)) return ConsoleKey{WatchEvent::breakKey, std::nullopt};
+    if (mapped.key && isBreakOutsideKeyWait(*mapped.key, inKeyWait_)) {
+      return ConsoleKey{WatchEvent::breakKey, std::nullopt};
+    }
     // A held key repeats its key, never its event.
     if (mapped.key && !mapped.event) {
       for (unsigned n = 1; n < event.repeatCount; ++n) events_.push_front({event.keyDown, 1, event.virtualKey,

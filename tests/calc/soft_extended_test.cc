@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -572,6 +574,120 @@ TEST(SoftExtendedProperties, SinglesRoundTripAndMidpointsGoToEven) {
     const float even = (bitsOf(v) & 1) == 0 ? v : next;
     return bitsOf(toSingle(midpoint.value).value) == bitsOf(even);
   });
+}
+
+// --- The fast paths against the general forms -----------------------------
+// Wherever a fast path applies (normal operands and a normal result) it
+// gives the general form's bits, on every processor: operands at the ends of
+// the normal range and results that leave it, sums of near and far
+// magnitudes with cancellations, and widened singles.
+
+constexpr int kBias = 16383;
+constexpr int kTopField = 32766;
+
+int clampedField(int field) { return std::clamp(field, 1, kTopField); }
+
+Float80Fields normalOperand(OperandSource& s, int field) {
+  const std::uint64_t significand = below(s, 8) == 0
+                                        ? (below(s, 2) == 0 ? 0x8000000000000000u : ~std::uint64_t{0})
+                                        : randomSignificand(s) | 0x8000000000000000u;
+  return {significand, clampedField(field), below(s, 2) != 0};
+}
+
+Float80Fields firstOperand(OperandSource& s) {
+  switch (below(s, 5)) {
+    case 0: return normalOperand(s, 1 + static_cast<int>(below(s, 70)));
+    case 1: return normalOperand(s, kTopField - static_cast<int>(below(s, 70)));
+    case 2: return normalOperand(s, kBias - 200 + static_cast<int>(below(s, 400)));
+    case 3: {
+      const Float80Fields x = fieldsOfSingle(randomSingle(s));
+      if (detail::isNormal(x)) return x;
+      return normalOperand(s, kBias);
+    }
+    default: return normalOperand(s, 1 + static_cast<int>(below(s, kTopField)));
+  }
+}
+
+// A second operand for `a`: near it (sums), or where a product or a quotient
+// lands a few fields from either end of the normal range.
+Float80Fields secondOperand(OperandSource& s, const Float80Fields& a) {
+  const int edge = below(s, 2) == 0 ? 1 : kTopField;
+  const int near = static_cast<int>(below(s, 7)) - 3;
+  switch (below(s, 5)) {
+    case 0: return normalOperand(s, a.field - 70 + static_cast<int>(below(s, 141)));
+    case 1: return normalOperand(s, kBias + edge - a.field - 1 + near);  // a * b at the edge
+    case 2: return normalOperand(s, a.field + kBias - edge + near);      // a / b at the edge
+    case 3: {
+      const Float80Fields x = fieldsOfSingle(randomSingle(s));
+      if (detail::isNormal(x)) return x;
+      return normalOperand(s, a.field);
+    }
+    default: return normalOperand(s, 1 + static_cast<int>(below(s, kTopField)));
+  }
+}
+
+TEST(SoftExtendedFastPaths, AgreeWithTheGeneralForms) {
+  using Fast = bool (*)(Float80Fields, Float80Fields, Float80Fields&);
+  using General = Result (*)(Float80, Float80);
+  const struct {
+    const char* name;
+    Fast fast;
+    General general;
+  } operations[] = {
+      {"add", detail::addNormal, detail::addGeneral},
+      {"mul", detail::mulNormal, detail::mulGeneral},
+      {"div", detail::divNormal, detail::divGeneral},
+  };
+  OperandSource s{std::mt19937_64{21}, {}};
+  long taken[3] = {};
+  long declined[3] = {};
+  int failures = 0;
+  for (int i = 0; i < 200000 * kSweepScale && failures < 10; ++i) {
+    const Float80Fields a = firstOperand(s);
+    const Float80Fields b = secondOperand(s, a);
+    for (std::size_t k = 0; k < std::size(operations); ++k) {
+      Float80Fields out{};
+      if (!operations[k].fast(a, b, out)) {
+        ++declined[k];
+        continue;
+      }
+      ++taken[k];
+      const Result general = operations[k].general(float80Of(a), float80Of(b));
+      if (general.faults != kNoFault || !sameBits(float80Of(out), general.value)) {
+        ++failures;
+        ADD_FAILURE() << operations[k].name << " " << hex(float80Of(a)) << ", " << hex(float80Of(b))
+                      << ": fast " << hex(float80Of(out)) << ", general " << hex(general.value);
+      }
+    }
+  }
+  // Both ways out of each fast path were taken often.
+  for (std::size_t k = 0; k < std::size(operations); ++k) {
+    EXPECT_GT(taken[k], 10000) << operations[k].name;
+    EXPECT_GT(declined[k], 1000) << operations[k].name;
+  }
+}
+
+// The store to single: its fast path (a normal single from a normal
+// extended, or the overflow of the top field's rounding) against the
+// general form, over the fields around the single's range.
+TEST(SoftExtendedFastPaths, ToSingleAgreesWithTheGeneralForm) {
+  OperandSource s{std::mt19937_64{22}, {}};
+  int failures = 0;
+  for (int i = 0; i < 200000 * kSweepScale && failures < 10; ++i) {
+    const int field = below(s, 2) == 0 ? kBias - 126 - 3 + static_cast<int>(below(s, 7))
+                                       : kBias + 127 - 3 + static_cast<int>(below(s, 7));
+    const Float80Fields x =
+        below(s, 4) == 0 ? normalOperand(s, kBias - 140 + static_cast<int>(below(s, 280)))
+                         : normalOperand(s, field);
+    const SingleResult fast = toSingle(x);
+    const SingleResult general = detail::toSingleGeneral(float80Of(x));
+    if (bitCast<std::uint32_t>(fast.value) != bitCast<std::uint32_t>(general.value) ||
+        fast.overflow != general.overflow) {
+      ++failures;
+      ADD_FAILURE() << hex(float80Of(x)) << ": fast " << std::hexfloat << fast.value << " "
+                    << fast.overflow << ", general " << general.value << " " << general.overflow;
+    }
+  }
 }
 
 #if defined(__x86_64__) || defined(__i386__)

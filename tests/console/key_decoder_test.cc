@@ -16,10 +16,10 @@ std::span<const unsigned char> bytesOf(std::string_view s) {
 std::string describe(const DecodeResult& r) {
   return "status " + std::to_string(static_cast<int>(r.status)) + " name " +
          std::to_string(static_cast<int>(r.key.name)) + " code " + std::to_string(r.key.code) +
-         " length " + std::to_string(r.length) + (r.pasteMarker ? " paste" : "");
+         " length " + std::to_string(r.length);
 }
 
-DecodeResult key(Key k, std::size_t length) { return {DecodeStatus::key, k, length, false}; }
+DecodeResult key(Key k, std::size_t length) { return {DecodeStatus::key, k, length}; }
 DecodeResult named(KeyName n, std::size_t length, unsigned char code = 0) {
   return key(Key::named(n, code), length);
 }
@@ -100,8 +100,8 @@ TEST(KeyDecoderTest, SequencesOfXtermTmuxAndTheLinuxConsole) {
       {"\x1bOj", named(KeyName::other, 3)},
       {"\x1b[99999999999999~", named(KeyName::other, 17)},
       // Bracketed paste markers are skipped.
-      {"\x1b[200~", {DecodeStatus::skipped, Key{}, 6, true}},
-      {"\x1b[201~", {DecodeStatus::skipped, Key{}, 6, true}},
+      {"\x1b[200~", {DecodeStatus::pasteStart, Key{}, 6}},
+      {"\x1b[201~", {DecodeStatus::pasteEnd, Key{}, 6}},
       // Alt with a letter or a key of the top row; other Alt chords.
       {"\x1b" "a", named(KeyName::altCharacter, 2, 'a')},
       {"\x1bZ", named(KeyName::altCharacter, 2, 'Z')},
@@ -170,7 +170,7 @@ TEST(KeyDecoderTest, Utf8CharactersBecomeCodePageBytes) {
     const KeyDecoderSetup& setup;
     DecodeResult expected;
   };
-  const DecodeResult notInPage{DecodeStatus::skipped, Key{}, 2, false};
+  const DecodeResult notInPage{DecodeStatus::skipped, Key{}, 2};
   const std::vector<Utf8Row> rows = {
       {"\xc3\xa9", english, character(0x82, 2)},      // é
       {"\xce\xb1", english, character(0xE0, 2)},      // α: E0 is an ordinary character
@@ -183,7 +183,7 @@ TEST(KeyDecoderTest, Utf8CharactersBecomeCodePageBytes) {
       {"\xe2\x84\x96", russian, character(0xFC, 3)},  // №
       {"\xd0\x90", english, notInPage},
       {"\xc3\xa9", russian, notInPage},
-      {"\xf0\x9f\x98\x80", english, {DecodeStatus::skipped, Key{}, 4, false}},  // emoji
+      {"\xf0\x9f\x98\x80", english, {DecodeStatus::skipped, Key{}, 4}},  // emoji
       // The glyph of a control position gives that control code.
       {"\xe2\x98\xba", english, character(1, 3)},   // ☺
       {"\xe2\x8c\x82", english, character(127, 3)},  // ⌂
@@ -213,18 +213,18 @@ TEST(KeyDecoderTest, EveryProperPrefixNeedsMore) {
 
 TEST(KeyDecoderTest, InvalidBytesAreDroppedUpToTheFirstThatCouldStartAKey) {
   const std::vector<Row> rows = {
-      {"\x80", {DecodeStatus::invalid, Key{}, 1, false}},          // stray continuation
-      {"\xc0\x80", {DecodeStatus::invalid, Key{}, 1, false}},      // overlong lead
-      {"\xff", {DecodeStatus::invalid, Key{}, 1, false}},
-      {"\xc3" "a", {DecodeStatus::invalid, Key{}, 1, false}},      // cut by ASCII
-      {"\xe2\x89" "a", {DecodeStatus::invalid, Key{}, 2, false}},
-      {"\xe0\x80\x80", {DecodeStatus::invalid, Key{}, 3, false}},  // overlong
-      {"\xed\xa0\x80", {DecodeStatus::invalid, Key{}, 3, false}},  // surrogate
-      {"\xf4\x90\x80\x80", {DecodeStatus::invalid, Key{}, 4, false}},  // above U+10FFFF
-      {"\x1b[1\x1b[A", {DecodeStatus::invalid, Key{}, 3, false}},  // ESC inside a sequence
-      {"\x1b[\x0d", {DecodeStatus::invalid, Key{}, 2, false}},
-      {"\x1b[[\x0d", {DecodeStatus::invalid, Key{}, 3, false}},
-      {"\x1bO\x0d", {DecodeStatus::invalid, Key{}, 2, false}},
+      {"\x80", {DecodeStatus::invalid, Key{}, 1}},          // stray continuation
+      {"\xc0\x80", {DecodeStatus::invalid, Key{}, 1}},      // overlong lead
+      {"\xff", {DecodeStatus::invalid, Key{}, 1}},
+      {"\xc3" "a", {DecodeStatus::invalid, Key{}, 1}},      // cut by ASCII
+      {"\xe2\x89" "a", {DecodeStatus::invalid, Key{}, 2}},
+      {"\xe0\x80\x80", {DecodeStatus::invalid, Key{}, 3}},  // overlong
+      {"\xed\xa0\x80", {DecodeStatus::invalid, Key{}, 3}},  // surrogate
+      {"\xf4\x90\x80\x80", {DecodeStatus::invalid, Key{}, 4}},  // above U+10FFFF
+      {"\x1b[1\x1b[A", {DecodeStatus::invalid, Key{}, 3}},  // ESC inside a sequence
+      {"\x1b[\x0d", {DecodeStatus::invalid, Key{}, 2}},
+      {"\x1b[[\x0d", {DecodeStatus::invalid, Key{}, 3}},
+      {"\x1bO\x0d", {DecodeStatus::invalid, Key{}, 2}},
       {"\x1b\xc3" "a", character(27)},  // Esc, then the bad byte on its own
   };
   for (const Row& row : rows) {
@@ -237,7 +237,7 @@ TEST(KeyDecoderTest, InvalidBytesAreDroppedUpToTheFirstThatCouldStartAKey) {
   EXPECT_EQ(decodeKey(bytesOf(endless.substr(0, kMaxSequenceLength - 1)), kDebian).status,
             DecodeStatus::needMore);
   EXPECT_EQ(decodeKey(bytesOf(endless), kDebian),
-            (DecodeResult{DecodeStatus::invalid, Key{}, endless.size(), false}));
+            (DecodeResult{DecodeStatus::invalid, Key{}, endless.size()}));
 }
 
 TEST(KeyDecoderTest, TimeoutSettlesWhatStillNeedsMore) {
@@ -245,8 +245,8 @@ TEST(KeyDecoderTest, TimeoutSettlesWhatStillNeedsMore) {
       {"\x1b", character(27)},
       {"\x1bO", named(KeyName::altCharacter, 2, 'O')},
       {"\x1b[", named(KeyName::other, 2)},
-      {"\x1b[1;5", {DecodeStatus::invalid, Key{}, 5, false}},
-      {"\xe2\x89", {DecodeStatus::invalid, Key{}, 2, false}},
+      {"\x1b[1;5", {DecodeStatus::invalid, Key{}, 5}},
+      {"\xe2\x89", {DecodeStatus::invalid, Key{}, 2}},
       // Complete keys are not changed by the timeout.
       {"\x1b[A", named(KeyName::up, 3)},
       {"\x1b\x1b", character(27)},

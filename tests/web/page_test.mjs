@@ -217,6 +217,16 @@ try {
   await page.screenshot({ path: join(shots, 'page-paste.png') });
   await page.close();
 
+  // A full row: the answer's 47th character stands in column 80 and the
+  // rest wraps to the next row, as the terminal shows it.
+  page = await start('zepra');
+  await page.keyboard.type('1234567890'.repeat(5));
+  await page.waitForFunction(() => window.zepraScreen.cursor().row === 6);
+  const fullRow = trimmed(await screenOf(page)).split('\n').slice(4, 6).join('\n');
+  check(fullRow === `Inductance in millihenries (mH)? ${'1234567890'.repeat(4)}1234567\n890`,
+        'a full row: all 80 columns, then the next row', fullRow);
+  await page.close();
+
   // The link of a run starts it at once with its answers pasted; an answer
   // holding a comma is refused and asked again, and the link offered after
   // the run is the one opened.
