@@ -161,7 +161,14 @@ void PageDisplay::writePlain(std::string_view bytes) {
 // slice is over.
 void PageDisplay::flush() { updateFlag_ = 1; }
 
-void PageDisplay::flushFrame() { flush(); }
+// A run of updates (the search's dots) raises the flag at every
+// kUpdatesPerFrame-th only: each raised flag costs the search a check, and
+// the feed reads the clock at every 64th check, so the browser still gets
+// its turn within a few hundred dots of the slice's end. Whatever waits or
+// ends flushes, and the page takes the whole screen then.
+void PageDisplay::flushFrame() {
+  if (++updates_ % kUpdatesPerFrame == 0) flush();
+}
 
 std::string PageAnswers::readAnswerLine() {
   std::string line = editor_.readAnswerLine();

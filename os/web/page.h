@@ -43,9 +43,9 @@ void pageOutOfMemory();
 class PageDisplay final : public Display {
  public:
   // Hands the page the glyphs of `page`'s 256 bytes. `updateFlag`: the
-  // keys' flag, raised at the end of each update (a dot of the search), so
-  // that the check that follows gives the browser its turn when the time
-  // slice is over.
+  // keys' flag, raised at every flush and at every 16th update of a run of
+  // them (the search's dots), so that the check that follows gives the
+  // browser its turn when the time slice is over.
   PageDisplay(CodePage page, volatile std::sig_atomic_t& updateFlag);
   PageDisplay(const PageDisplay&) = delete;
   PageDisplay& operator=(const PageDisplay&) = delete;
@@ -79,7 +79,9 @@ class PageDisplay final : public Display {
   // The grid's cursor into the one the page reads.
   void showGridCursor();
 
+  static constexpr unsigned kUpdatesPerFrame = 16;
   volatile std::sig_atomic_t& updateFlag_;
+  unsigned updates_ = 0;
   // What the page shows: the grid's cells, row after row, a byte each, which
   // the page copies from the grid's memory (it stays where it is for the
   // whole run), and its cursor.
