@@ -9,6 +9,7 @@
 // even, as toSingle rounds an extended value, and two values round to the
 // same single unless a point halfway between two singles lies between them.
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -72,12 +73,71 @@ namespace zepra::double_forms {
   return static_cast<float>(x);
 }
 
+// toSingle((a * b) + c), the mean diameter's (w * n) + f and the next layer
+// count's n + 1 (as n * 1 + 1), for finite singles; nothing where the sum
+// rounds to an infinity or the double result lies within one unit of its
+// last place of a point halfway between two singles, or outside the binades
+// singleNear takes (zero among them).
+//
+// The product has at most 48 bits: exact in double as in extended. The sum
+// is then rounded once in each, so the double result lies within half a
+// unit of its last place of the exact sum, and the extended one within
+// 2^-11 of such a unit: within one unit of each other, where singleNear
+// vouches that every value rounds to the same single.
+[[gnu::always_inline]] inline std::optional<float> productPlus(float a, float b, float c) {
+  return singleNear((static_cast<double>(a) * b) + c, 1);
+}
+
+// toSingle(a * b) for finite singles, where it is finite: nothing where the
+// extended rounding overflows (or an operand is not finite).
+//
+// The product has at most 48 bits: exact in double as in extended, and far
+// inside double's range (from 2^-298 to 2^256), so the one rounding to single
+// is the same, with gradual underflow; its magnitude reaches 2^128, an
+// infinity, exactly where toSingle overflows.
+[[gnu::always_inline]] inline std::optional<float> product(float a, float b) {
+  const auto single = static_cast<float>(static_cast<double>(a) * b);
+  if (!std::isfinite(single)) return std::nullopt;
+  return single;
+}
+
+// roundToWholeUntested(x): the nearest whole number of a single, ties to
+// even, as a 32-bit whole number, outside the 16-bit range where roundToWhole
+// faults (an infinity or a NaN among them).
+//
+// For |x| < 2^16, x + 1.5 * 2^52 lies between 2^52 and 2^53, where the
+// doubles are the whole numbers: the sum rounds x to the nearest whole
+// number, ties to even (1.5 * 2^52 is even), and the difference takes the
+// shift off exactly. A magnitude of 2^16 or more rounds outside the 16-bit
+// range, as roundToWhole's faults say.
+[[gnu::always_inline]] inline std::int32_t wholeNumber(float x) {
+  constexpr double kShift = 0x1.8p52;
+  if (!(x > -65536.0F && x < 65536.0F)) return -32769;
+  return static_cast<std::int32_t>((static_cast<double>(x) + kShift) - kShift);
+}
+
+// The terms of a pass's inductance that depend on the mean diameter d and
+// the winding depth c alone, for a turn search to compute once:
+// square(d) * 0.2, 3 * d and 10 * c in double, and whether d and c are
+// positive (NaNs are not).
+struct InductanceTerms {
+  double scaledSquare;
+  double threeD;
+  double tenC;
+  bool positive;
+};
+[[gnu::always_inline]] inline InductanceTerms inductanceTerms(float d, float c) {
+  const double meanDiameter = d;
+  return {(meanDiameter * meanDiameter) * static_cast<double>(kWheelerFactor),
+          3.0 * meanDiameter, 10.0 * static_cast<double>(c), d > 0 && c > 0};
+}
+
 // toSingle(((square(d) * 0.2) * square(N)) / (((3 * d) + (9 * b)) + (10 * c))),
 // the inductance of a pass, for positive finite singles: the mean diameter
-// d, the turns N, the winding length b and the winding depth c; nothing for
-// other operands (an infinite one makes the quotient infinite, zero or not a
-// number), or where the double evaluation lies too near a point halfway
-// between two singles to tell.
+// d, the turns N, the winding length b and the winding depth c (d and c in
+// `terms`); nothing for other operands (an infinite one makes the quotient
+// infinite, zero or not a number), or where the double evaluation lies too
+// near a point halfway between two singles to tell.
 //
 // Both evaluations round the same exact terms the same five times (the
 // squares and the products by 3, 9 and 10 are exact in both): after
@@ -88,15 +148,17 @@ namespace zepra::double_forms {
 // about 5 * 2^-53 of the exact value's magnitude of each other: less than 6
 // units of the double result's last place. No value of such singles
 // overflows or underflows in either format.
+[[gnu::always_inline]] inline std::optional<float> wheelerInductance(const InductanceTerms& terms,
+                                                                     float N, float b) {
+  if (!(terms.positive && N > 0 && b > 0)) return std::nullopt;  // NaNs too
+  const double turns = N;
+  const double numerator = terms.scaledSquare * (turns * turns);
+  const double denominator = (terms.threeD + (9.0 * b)) + terms.tenC;
+  return singleNear(numerator / denominator, 6);
+}
 [[gnu::always_inline]] inline std::optional<float> wheelerInductance(float d, float N, float b,
                                                                      float c) {
-  if (!(d > 0 && N > 0 && b > 0 && c > 0)) return std::nullopt;  // NaNs too
-  const double meanDiameter = d;
-  const double turns = N;
-  const double numerator =
-      ((meanDiameter * meanDiameter) * static_cast<double>(kWheelerFactor)) * (turns * turns);
-  const double denominator = ((3.0 * meanDiameter) + (9.0 * b)) + (10.0 * c);
-  return singleNear(numerator / denominator, 6);
+  return wheelerInductance(inductanceTerms(d, c), N, b);
 }
 
 }  // namespace zepra::double_forms

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "calc/double_forms.h"
 
@@ -18,26 +19,65 @@ struct TurnPass {
   bool faultFree;       // untestedPass found no fault
 };
 
+// Where the extended format is in software, a pass takes its midpoint, its
+// winding length, its inductance and its bounds' whole numbers from double
+// arithmetic wherever that gives the same figures (double_forms.h), and so
+// do the layer search's mean diameter and next layer count and the turn
+// search's winding depth: a few of the processor's operations instead of
+// fifteen in software. The x87 does the extended operations as fast.
+constexpr bool kDoubleForms = ZEPRA_SOFT_EXTENDED != 0;
+
+using FixedTerms = decltype(unrounded::wheelerFixedTerms<FaultTests::deferred>(0, 0));
+
 // The invariants of a turn search, with the terms of the inductance that
 // depend on them alone, computed once with the tests put off (only a pass
-// without tests uses them).
+// without tests uses them): in the extended format, or with the double
+// forms in double, where only the rare pass that they leave to the
+// extended format needs its terms, and computes them itself (the same
+// operations on the same values).
 struct TurnSearch {
   float w;  // the wire diameter
   float n;  // the layer count
   float d;  // the mean diameter
   float c;  // the winding depth
-  decltype(unrounded::wheelerFixedTerms<FaultTests::deferred>(0, 0)) fixed =
-      unrounded::wheelerFixedTerms<FaultTests::deferred>(d, c);
+  FixedTerms fixed =
+      kDoubleForms ? FixedTerms{} : unrounded::wheelerFixedTerms<FaultTests::deferred>(d, c);
+  double_forms::InductanceTerms doubleTerms =
+      kDoubleForms ? double_forms::inductanceTerms(d, c) : double_forms::InductanceTerms{};
+
+  FixedTerms fixedTerms() const {
+    if constexpr (kDoubleForms) return unrounded::wheelerFixedTerms<FaultTests::deferred>(d, c);
+    return fixed;
+  }
 };
 
 bool isFinite(float x) { return std::fabs(x) < std::numeric_limits<float>::infinity(); }
 
-// Where the extended format is in software, a pass takes its midpoint, its
-// winding length and its inductance from double arithmetic wherever that
-// gives the same single (double_forms.h): a few of the processor's
-// operations instead of fifteen in software. The x87 does the extended
-// operations as fast.
-constexpr bool kDoubleForms = ZEPRA_SOFT_EXTENDED != 0;
+// The model operations of the searches outside the turn loop, each the
+// tested one where the double form gives nothing (and where it faults).
+float searchMeanDiameter(float wire, float layers, float form) {
+  if constexpr (kDoubleForms) {
+    if (const auto sum = double_forms::productPlus(wire, layers, form)) [[likely]] return *sum;
+  }
+  return meanDiameter(wire, layers, form);
+}
+float searchNextLayerCount(float layers) {
+  if constexpr (kDoubleForms) {
+    if (const auto sum = double_forms::productPlus(layers, 1, 1)) [[likely]] return *sum;
+  }
+  return nextLayerCount(layers);
+}
+float searchWindingDepth(float layers, float wire) {
+  if constexpr (kDoubleForms) {
+    if (const auto depth = double_forms::product(layers, wire)) [[likely]] return *depth;
+  }
+  return windingDepth(layers, wire);
+}
+
+[[gnu::always_inline]] inline std::int32_t untestedWhole(float bound) {
+  if constexpr (kDoubleForms) return double_forms::wholeNumber(bound);
+  return roundToWholeUntested(bound);
+}
 
 [[gnu::always_inline]] inline float untestedMidpoint(float low, float high) {
   if constexpr (kDoubleForms) {
@@ -50,12 +90,12 @@ constexpr bool kDoubleForms = ZEPRA_SOFT_EXTENDED != 0;
                                                        float windingLength) {
   if constexpr (kDoubleForms) {
     if (const auto inductance =
-            double_forms::wheelerInductance(search.d, turns, windingLength, search.c)) [[likely]] {
+            double_forms::wheelerInductance(search.doubleTerms, turns, windingLength)) [[likely]] {
       return *inductance;
     }
   }
   return toSingle(
-      unrounded::wheelerInductance<FaultTests::deferred>(search.fixed, turns, windingLength));
+      unrounded::wheelerInductance<FaultTests::deferred>(search.fixedTerms(), turns, windingLength));
 }
 
 [[gnu::always_inline]] inline float untestedWindingLength(float turns, float wire, float layers) {
@@ -63,27 +103,50 @@ constexpr bool kDoubleForms = ZEPRA_SOFT_EXTENDED != 0;
   return toSingle(unrounded::windingLength<FaultTests::deferred>(turns, wire, layers));
 }
 
-// One pass with the fault tests put off to its end. A fault shows in the
-// results: an infinity or a NaN carries on through every later operation but
-// a division by it, and the only divisors are the layer count and a sum of
-// the mean diameter, the winding depth and the winding length, itself a
-// result; a bound outside the 16-bit range rounds outside it. So where the
-// invariants are finite, a fault-free pass has three finite singles and two
-// whole numbers of 16 bits. The singles are tested by their sum, which is
-// finite where they are (or, rarely, overflows where they are huge: that
-// pass is then only evaluated again with the tests, to the same figures).
+// A pass's tests, once its figures are in: the bounds' whole numbers and
+// whether it is free of faults. A fault shows in the results: an infinity
+// or a NaN carries on through every later operation but a division by it,
+// and the only divisors are the layer count and a sum of the mean diameter,
+// the winding depth and the winding length, itself a result; a bound
+// outside the 16-bit range rounds outside it. So where the invariants are
+// finite, a fault-free pass has three finite singles and two whole numbers
+// of 16 bits. The singles are tested by their sum, which is finite where
+// they are (or, rarely, overflows where they are huge: that pass is then
+// only evaluated again with the tests, to the same figures).
+[[gnu::always_inline]] inline void testAtItsEnd(TurnPass& pass, float low, float high) {
+  const std::int32_t wholeHigh = untestedWhole(high);
+  const std::int32_t wholeLow = untestedWhole(low);
+  pass.boundsMeet = wholeHigh == wholeLow;
+  pass.faultFree = isFinite(pass.turns + pass.windingLength + pass.inductance) &&
+                   fitsSixteenBits(wholeHigh) && fitsSixteenBits(wholeLow);
+}
+
+// One pass with the fault tests put off to its end.
 [[gnu::always_inline]] inline TurnPass untestedPass(const TurnSearch& search, float low,
                                                     float high) {
   TurnPass pass{};
   pass.turns = untestedMidpoint(low, high);
   pass.windingLength = untestedWindingLength(pass.turns, search.w, search.n);
   pass.inductance = untestedInductance(search, pass.turns, pass.windingLength);
-  const std::int32_t wholeHigh = roundToWholeUntested(high);
-  const std::int32_t wholeLow = roundToWholeUntested(low);
-  pass.boundsMeet = wholeHigh == wholeLow;
-  pass.faultFree = isFinite(pass.turns + pass.windingLength + pass.inductance) &&
-                   fitsSixteenBits(wholeHigh) && fitsSixteenBits(wholeLow);
+  testAtItsEnd(pass, low, high);
   return pass;
+}
+
+// The same pass from the double forms alone, into `pass`; false where one
+// of them leaves it to the extended format.
+[[gnu::always_inline]] inline bool doublePass(const TurnSearch& search, float low, float high,
+                                              TurnPass& pass) {
+  const std::optional<float> turns = double_forms::turnMidpoint(low, high);
+  if (!turns) [[unlikely]] return false;
+  const float windingLength = double_forms::windingLength(*turns, search.w, search.n);
+  const std::optional<float> inductance =
+      double_forms::wheelerInductance(search.doubleTerms, *turns, windingLength);
+  if (!inductance) [[unlikely]] return false;
+  pass.turns = *turns;
+  pass.windingLength = windingLength;
+  pass.inductance = *inductance;
+  testAtItsEnd(pass, low, high);
+  return true;
 }
 
 // Step `step` of the turn loop: the break check, then `body`. The loop enters
@@ -120,6 +183,109 @@ template <class Body>
   return pass;
 }
 
+// The steps of a pass after its figures: the pass's stores (`storeFigures`,
+// false for a tested pass, which stored them itself), its bounds' test, the
+// turn limit and the comparisons with the target, entering each step with
+// `enter`. True where the search ends with this pass; else the bound the
+// midpoint replaces is moved.
+template <class Enter>
+[[gnu::always_inline]] inline bool passEnds(TurnPass pass, bool storeFigures, float target,
+                                            float& low, float& high, SearchState& state,
+                                            Enter&& enter) {
+  if (storeFigures) {
+    enter(line::kTurnMidpoint);
+    state.turnCount = pass.turns;
+    enter(line::kTurnWindingLength);
+    state.windingLengthIn = pass.windingLength;
+    enter(line::kTurnInductance);
+    state.inductanceUh = pass.inductance;
+    enter(line::kTurnRoundedBounds);
+  }
+  if (pass.boundsMeet) return true;
+  enter(line::kTurnLowLimit);
+  if (low >= kTurnLimit) {
+    state.turnLimitHit = true;
+    return true;
+  }
+  enter(line::kTurnBelowTarget);
+  if (pass.inductance < target) {
+    if (pass.turns == low) return true;  // stuck
+    low = state.turnsLow = pass.turns;
+    return false;
+  }
+  enter(line::kTurnAboveTarget);
+  if (pass.inductance > target) {
+    if (pass.turns == high) return true;  // stuck
+    high = state.turnsHigh = pass.turns;
+    return false;
+  }
+  return true;  // the target itself
+}
+
+// The bounds of a turn search as a run of passes left them, and whether the
+// search has ended.
+struct QuietEnd {
+  float low;
+  float high;
+  bool searchEnded;
+};
+
+// The passes of the turn loop while no event waits for the break check at
+// their heads and each shows no fault: the figures, stores and ends of the
+// loop in searchTurns, whose step entries would do nothing here. It ends
+// with the search, or where the pass at the bounds it gives is to be run
+// there, its steps entered: an event waits, or the pass shows a fault. The
+// flag is read at the head of each pass and tested with its figures.
+//
+// The invariants are copied in, so that the state's stores cannot change
+// them: they stay in registers.
+[[gnu::always_inline]] inline QuietEnd quietPasses(const TurnSearch& searchAt, float target,
+                                                   float low, float high, SearchState& state,
+                                                   const StepGate::LazySteps& steps) {
+  const TurnSearch search = searchAt;
+  QuietEnd end{low, high, false};
+  for (;;) {
+    const bool eventsWaiting = steps.eventsWaiting();
+    if constexpr (kDoubleForms) {
+      // With no call out: a pass the double forms leave to the extended
+      // format is left to searchTurns.
+      TurnPass pass{};
+      const bool given = doublePass(search, low, high, pass);
+      if (eventsWaiting || !given || !pass.faultFree) [[unlikely]] break;
+      if (passEnds(pass, true, target, low, high, state, [](StepLine) {})) {
+        end.searchEnded = true;
+        break;
+      }
+    } else {
+      const TurnPass pass = untestedPass(search, low, high);
+      if (eventsWaiting || !pass.faultFree) [[unlikely]] break;
+      if (passEnds(pass, true, target, low, high, state, [](StepLine) {})) {
+        end.searchEnded = true;
+        break;
+      }
+    }
+  }
+  end.low = low;
+  end.high = high;
+  return end;
+}
+
+// The same as a function of its own, which calls nothing that could reach
+// the break check. On the page the program waits for the browser with
+// Asyncify, which instruments every function that can reach such a wait to
+// unwind and rewind its stack: the turn loop, instrumented with its steps'
+// checks, took a sixth longer there (README's Speed section has the
+// figures). The builds with the double forms (the page's among them) call
+// it; the x87 build keeps the passes inline, where its eight registers hold
+// the loop's extended terms.
+constexpr bool kQuietPassesApart = kDoubleForms;
+[[gnu::flatten, gnu::noinline]] QuietEnd quietPassesApart(const TurnSearch& search, float target,
+                                                          float low, float high,
+                                                          SearchState& state,
+                                                          const StepGate::LazySteps& steps) {
+  return quietPasses(search, target, low, high, state, steps);
+}
+
 }  // namespace
 
 // Flattened: every operation of the loop is inlined, so that nothing but the
@@ -127,6 +293,7 @@ template <class Body>
 // evaluated with its tests put off, then its steps are entered and its
 // figures stored in their order; only a pass that shows a fault is evaluated
 // again step by step with every test, to find which operation faulted first.
+// The passes that meet neither an event nor a fault run in quietPasses.
 //
 // Never inlined into the layer search: a WebAssembly engine compiles a
 // function first with its quick baseline compiler and moves a hot one to its
@@ -143,49 +310,29 @@ template <class Body>
   float low = state.turnsLow = kTurnsLowStart;
   float high = state.turnsHigh = kTurnsHighStart;
   const TurnSearch search{inputs.wireDiameterIn, state.layerCount, state.meanDiameterIn,
-                          state.windingDepthIn = windingDepth(state.layerCount,
-                                                              inputs.wireDiameterIn)};
+                          state.windingDepthIn = searchWindingDepth(state.layerCount,
+                                                                    inputs.wireDiameterIn)};
   state.turnLimitHit = false;
   // A NaN or infinite invariant (never one of the program's) is met by the
   // tests alone.
   const bool untested =
       isFinite(search.w) && isFinite(search.n) && isFinite(search.d) && isFinite(search.c);
   StepGate::LazySteps steps(gate);
+  const auto enter = [&](StepLine step) { steps.enter(step); };
   for (;;) {
+    if (untested) {
+      const QuietEnd quiet = kQuietPassesApart
+                                 ? quietPassesApart(search, target, low, high, state, steps)
+                                 : quietPasses(search, target, low, high, state, steps);
+      low = quiet.low;
+      high = quiet.high;
+      if (quiet.searchEnded) break;
+    }
     steps.watch();
     TurnPass pass = untestedPass(search, low, high);
-    if (!(untested && pass.faultFree)) [[unlikely]] {
-      pass = testedPass(search, low, high, state, steps);
-    } else {
-      steps.enter(line::kTurnMidpoint);
-      state.turnCount = pass.turns;
-      steps.enter(line::kTurnWindingLength);
-      state.windingLengthIn = pass.windingLength;
-      steps.enter(line::kTurnInductance);
-      state.inductanceUh = pass.inductance;
-      steps.enter(line::kTurnRoundedBounds);
-    }
-    const float turns = pass.turns;
-    const float inductance = pass.inductance;
-    if (pass.boundsMeet) break;
-    steps.enter(line::kTurnLowLimit);
-    if (low >= kTurnLimit) {
-      state.turnLimitHit = true;
-      break;
-    }
-    steps.enter(line::kTurnBelowTarget);
-    if (inductance < target) {
-      if (turns == low) break;  // stuck
-      low = state.turnsLow = turns;
-      continue;
-    }
-    steps.enter(line::kTurnAboveTarget);
-    if (inductance > target) {
-      if (turns == high) break;  // stuck
-      high = state.turnsHigh = turns;
-      continue;
-    }
-    break;  // the target itself
+    const bool tested = !(untested && pass.faultFree);
+    if (tested) [[unlikely]] pass = testedPass(search, low, high, state, steps);
+    if (passEnds(pass, !tested, target, low, high, state, enter)) break;
   }
   gate.enter(line::kTurnReturn);
 }
@@ -201,19 +348,19 @@ template <class Body>
   for (;;) {
     gate.enter(line::kMeanDiameter);
     state.meanDiameterIn =
-        meanDiameter(inputs.wireDiameterIn, state.layerCount, inputs.formDiameterIn);
+        searchMeanDiameter(inputs.wireDiameterIn, state.layerCount, inputs.formDiameterIn);
     gate.enter(line::kProgressDot);
     progress();
     gate.enter(line::kTurnSearchCall);
     searchTurns(inputs, state, gate);
     gate.enter(line::kTurnLimitTest);
     if (state.turnLimitHit) {
-      state.layerCount = nextLayerCount(state.layerCount);
+      state.layerCount = searchNextLayerCount(state.layerCount);
       if (state.layerCount < kLayerLimit) continue;
     }
     gate.enter(line::kWindingLengthTest);
     if (state.windingLengthIn > kMaxWindingLengthIn) {
-      const float next = nextLayerCount(state.layerCount);
+      const float next = searchNextLayerCount(state.layerCount);
       if (next == state.layerCount) return;  // 16777216 layers
       state.layerCount = next;
       continue;

@@ -43,6 +43,8 @@ class StepGate {
    public:
     explicit LazySteps(StepGate& gate) : gate_(gate), events_(gate.events_) {}
     void watch() { pending_ = *events_ != 0; }
+    // Whether the flag is raised now, read without any entry.
+    bool eventsWaiting() const { return *events_ != 0; }
     void enter(StepLine step) {
       if (pending_) [[unlikely]] {
         if (*events_ != 0) gate_.breakCheck(step);

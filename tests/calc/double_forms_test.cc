@@ -215,5 +215,131 @@ TEST(DoubleForms, TheInductanceOfOtherOperandsIsLeftToTheExtendedForm) {
   for (const auto& r : refused) EXPECT_FALSE(double_forms::wheelerInductance(r.d, r.N, r.b, r.c));
 }
 
+// The whole number of a single against roundToWhole: the same number, or
+// one outside the 16-bit range where roundToWhole faults.
+void expectWholeNumberAgrees(float x) {
+  const std::int32_t whole = double_forms::wholeNumber(x);
+  try {
+    EXPECT_EQ(whole, roundToWhole(x)) << describeSingle(x);
+  } catch (const ArithmeticFault&) {
+    EXPECT_FALSE(fitsSixteenBits(whole)) << describeSingle(x) << " gave " << whole;
+  }
+}
+
+TEST(DoubleForms, TheWholeNumberIsRoundToWholesForEverySingle) {
+  const float edges[] = {0,        -0.0F,    0.5F,     -0.5F,   1.5F,     2.5F,     -2.5F,
+                         1374.5F,  32767.5F, -32768.5F, 65535.5F, 65536,    -65536,
+                         std::nextafter(32767.5F, 0.0F), std::nextafter(-32768.5F, 0.0F),
+                         std::nextafter(65536.0F, 0.0F), std::nextafter(0.5F, 0.0F),
+                         std::numeric_limits<float>::denorm_min(), kInfinity, -kInfinity, kNan,
+                         std::numeric_limits<float>::max()};
+  for (const float x : edges) expectWholeNumberAgrees(x);
+  std::mt19937_64 random(65536);
+  for (int i = 0; i < kRandomCases; ++i) {
+    expectWholeNumberAgrees(i % 2 == 0 ? singleBetween(random, 0, 70000) * (i % 4 == 0 ? 1 : -1)
+                                       : bitCast<float>(static_cast<std::uint32_t>(random())));
+    // Every half between whole numbers near the range's ends and in a search's.
+    if (i < 2 * 70000) expectWholeNumberAgrees(static_cast<float>(i - 70000) / 2);
+    if (HasFailure()) return;
+  }
+}
+
+// toSingle((a * b) + c) in the extended format against the double form: the
+// same single where it gives one.
+void expectProductPlusAgrees(float a, float b, float c) {
+  const std::optional<float> inDouble = double_forms::productPlus(a, b, c);
+  if (!inDouble) return;  // left to the extended form
+  EXPECT_TRUE(sameSingle(*inDouble, meanDiameter(a, b, c)))
+      << describeSingle(a) << ", " << describeSingle(b) << ", " << describeSingle(c);
+}
+
+TEST(DoubleForms, TheProductPlusASingleIsTheExtendedOneWhereItIsGiven) {
+  std::mt19937_64 random(508);
+  int given = 0;
+  for (int i = 0; i < kRandomCases; ++i) {
+    float a = 0, b = 0, c = 0;
+    switch (i % 4) {
+      case 0:  // a mean diameter: wire, whole layers, form
+        a = singleBetween(random, 1e-4F, 100);
+        b = static_cast<float>(random() % 100000 + 1);
+        c = singleBetween(random, 0, 1000);
+        break;
+      case 1:  // the next layer count
+        a = static_cast<float>(random() % (1 << 26));
+        b = 1;
+        c = 1;
+        break;
+      case 2:  // a sum that cancels: c near -a * b
+        a = anySingle(random);
+        b = singleBetween(random, 0.5F, 2);
+        c = -a * b * singleBetween(random, 0.999F, 1.001F);
+        break;
+      default:
+        a = anySingle(random);
+        b = anySingle(random);
+        c = anySingle(random);
+        break;
+    }
+    if (!std::isfinite(c)) continue;
+    given += double_forms::productPlus(a, b, c).has_value() ? 1 : 0;
+    expectProductPlusAgrees(a, b, c);
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(given, kRandomCases / 2);  // the form is taken, not only refused
+}
+
+TEST(DoubleForms, TheProductPlusASingleAtHalfwayPointsAndEdges) {
+  const float justAbove1 = std::nextafter(1.0F, 2.0F);
+  const float largest = std::numeric_limits<float>::max();
+  const struct {
+    float a, b, c;
+  } cases[] = {
+      {16777216, 1, 1},              // 2^24 + 1: halfway, ties to even
+      {16777218, 1, 1},              // 2^24 + 3: halfway, up to even
+      {1, 1, 0x1p-24F},              // halfway between 1 and its neighbour
+      {1, 1, 0x1p-24F + 0x1p-47F},   // just above it: up
+      {justAbove1, justAbove1, 0x1p-25F},
+      {largest, 1, largest},         // beyond the singles
+      {largest, 2, -largest},
+      {1, 1, -1},                    // zero
+      {0.0F, 1, -0.0F},
+      {0x1p-100F, 0x1p-30F, 0},      // below the binades taken
+  };
+  for (const auto& c : cases) expectProductPlusAgrees(c.a, c.b, c.c);
+  EXPECT_FALSE(double_forms::productPlus(1, 1, -1));
+  EXPECT_FALSE(double_forms::productPlus(largest, 1, largest));
+  EXPECT_FALSE(double_forms::productPlus(1, 1, 0x1p-24F));
+}
+
+// toSingle(a * b) in the extended format against the double form: the same
+// single, or nothing where the extended rounding faults.
+void expectProductAgrees(float a, float b) {
+  const std::optional<float> inDouble = double_forms::product(a, b);
+  try {
+    const float extended = windingDepth(a, b);
+    ASSERT_TRUE(inDouble) << describeSingle(a) << ", " << describeSingle(b);
+    EXPECT_TRUE(sameSingle(*inDouble, extended)) << describeSingle(a) << ", " << describeSingle(b);
+  } catch (const ArithmeticFault&) {
+    EXPECT_FALSE(inDouble) << describeSingle(a) << ", " << describeSingle(b);
+  }
+}
+
+TEST(DoubleForms, TheProductIsTheExtendedOneForAnySingles) {
+  const float smallest = std::numeric_limits<float>::denorm_min();
+  const float largest = std::numeric_limits<float>::max();
+  const std::pair<float, float> edges[] = {
+      {largest, 1},         {largest, 2},       {largest, -2},      {0x1p64F, 0x1p64F},
+      {smallest, 0.5F},     {smallest, 1.5F},   {smallest, -0.75F}, {0x1p-126F, 0.5F},
+      {3, smallest},        {0, -1},            {-0.0F, 0},         {kInfinity, 1},
+      {kInfinity, 0},       {kNan, 1},          {std::nextafter(1.0F, 2.0F), std::nextafter(1.0F, 2.0F)},
+  };
+  for (const auto& [a, b] : edges) expectProductAgrees(a, b);
+  std::mt19937_64 random(9);
+  for (int i = 0; i < kRandomCases; ++i) {
+    expectProductAgrees(anySingle(random), anySingle(random));
+    if (HasFailure()) return;
+  }
+}
+
 }  // namespace
 }  // namespace zepra
