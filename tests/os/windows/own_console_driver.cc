@@ -10,6 +10,13 @@
 //   own_console_driver cmd PROGRAM     cmd /c starts the program in the
 //       console, which cmd then shares: it ends right after the report,
 //       with no key request.
+//   own_console_driver break_in_answer PROGRAM   in a console of its own,
+//       123, Home, Right and Ctrl+C come as the console's key events: Ctrl+C
+//       read while an answer is typed is the editor's, which moves the
+//       cursor behind the answer before the break writes *Break*, so the
+//       row shows "(mH)? 123*Break*". The launcher puts the events into the
+//       console's input itself (WriteConsoleInput), since a terminal's
+//       Ctrl+C reaches the console as a break event, never as a key.
 // In every mode the console's title is the program's name during the run
 // and is put back after it.
 // The driver is attached to no console itself. In the pseudo console it
@@ -17,7 +24,8 @@
 // which opens the console's handles as the standard ones, starts the
 // program (or cmd) suspended with them, leaves the console and only then
 // lets the program run: when it starts, the console is the program's alone
-// (and cmd's). The launcher ends with the program's exit code.
+// (and cmd's). The launcher ends with the program's exit code, or in the
+// mode break_in_answer with its own verdict (0 when the row is as expected).
 // Exit code 0 when the run is as expected.
 #include <windows.h>
 
@@ -121,9 +129,73 @@ std::wstring widen(const char* text) {
   return wide;
 }
 
+// A key pressed and released, as the console's input records.
+void pressKey(HANDLE input, WORD virtualKey, wchar_t character, DWORD controlKeys) {
+  INPUT_RECORD records[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    records[i].EventType = KEY_EVENT;
+    KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
+    key.bKeyDown = i == 0 ? TRUE : FALSE;
+    key.wRepeatCount = 1;
+    key.wVirtualKeyCode = virtualKey;
+    key.wVirtualScanCode = static_cast<WORD>(::MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+    key.uChar.UnicodeChar = character;
+    key.dwControlKeyState = controlKeys;
+  }
+  DWORD written = 0;
+  ::WriteConsoleInputW(input, records, 2, &written);
+  ::Sleep(50);
+}
+
+// The console's window, row after row, trailing blanks of each row cut.
+std::string consoleRows(HANDLE output) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (::GetConsoleScreenBufferInfo(output, &info) == 0) return {};
+  std::string rows;
+  const SHORT width = static_cast<SHORT>(info.srWindow.Right - info.srWindow.Left + 1);
+  std::wstring cells(static_cast<std::size_t>(width), L' ');
+  for (SHORT row = info.srWindow.Top; row <= info.srWindow.Bottom; ++row) {
+    DWORD read = 0;
+    ::ReadConsoleOutputCharacterW(output, cells.data(), static_cast<DWORD>(width),
+                                  COORD{info.srWindow.Left, row}, &read);
+    std::string line;
+    for (DWORD i = 0; i < read; ++i) line += cells[i] < 0x80 ? static_cast<char>(cells[i]) : '?';
+    line.erase(line.find_last_not_of(' ') + 1);
+    rows += line + "\n";
+  }
+  return rows;
+}
+
+bool consoleShows(HANDLE output, const std::string& text, DWORD ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (consoleRows(output).find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    ::Sleep(20);
+  }
+  return true;
+}
+
+// The mode break_in_answer, run by the launcher with the console's handles.
+int breakInAnswer(HANDLE input, HANDLE output, HANDLE program) {
+  if (!consoleShows(output, "(mH)?", kWaitMs)) return 10;
+  for (const char digit : std::string("123")) pressKey(input, static_cast<WORD>(digit), digit, 0);
+  pressKey(input, VK_HOME, 0, ENHANCED_KEY);
+  pressKey(input, VK_RIGHT, 0, ENHANCED_KEY);
+  pressKey(input, 'C', 0x03, LEFT_CTRL_PRESSED);
+  if (!consoleShows(output, "*Break*", kWaitMs)) return 11;
+  const int verdict = consoleRows(output).find("(mH)? 123*Break*\n") != std::string::npos ? 0 : 12;
+  // The key request after the break, once its gate is open.
+  if (!consoleShows(output, "Hit any key to return to system", kWaitMs)) return 13;
+  ::Sleep(700);
+  pressKey(input, 'X', L'x', 0);
+  if (::WaitForSingleObject(program, kWaitMs) != WAIT_OBJECT_0) return 14;
+  return verdict;
+}
+
 // In the pseudo console: starts the program with the console's handles,
 // leaves the console before the program runs, and waits for its end.
-int launch(bool alone, const char* program) {
+int launch(const std::string& mode, const char* program) {
+  const bool alone = mode != "cmd";
   SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
   const auto open = [&](const wchar_t* name) {
     return ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -142,6 +214,16 @@ int launch(bool alone, const char* program) {
                        nullptr, &startup, &process) == 0) {
     return 100;
   }
+  // In the mode break_in_answer the console's handles stay the
+  // launcher's: its input takes key records, its output is read, while the
+  // console is the program's alone.
+  if (mode == "break_in_answer") {
+    ::FreeConsole();
+    ::ResumeThread(process.hThread);
+    const int verdict = breakInAnswer(startup.hStdInput, startup.hStdOutput, process.hProcess);
+    if (verdict != 0) ::TerminateProcess(process.hProcess, 1);
+    return verdict;
+  }
   ::CloseHandle(startup.hStdInput);
   ::CloseHandle(startup.hStdOutput);
   ::FreeConsole();
@@ -156,11 +238,12 @@ int launch(bool alone, const char* program) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "launch") {
-    return launch(std::string(argv[2]) == "alone", argv[3]);
+    return launch(argv[2], argv[3]);
   }
   const std::string mode = argc == 3 ? argv[1] : "";
-  if (mode != "alone" && mode != "typeahead" && mode != "cmd") {
-    std::printf("usage: own_console_driver alone|typeahead|cmd PROGRAM\n");
+  const bool injects = mode == "break_in_answer";
+  if (mode != "alone" && mode != "typeahead" && mode != "cmd" && !injects) {
+    std::printf("usage: own_console_driver alone|typeahead|cmd|break_in_answer PROGRAM\n");
     return 2;
   }
   const bool alone = mode != "cmd";
@@ -192,7 +275,7 @@ int main(int argc, char** argv) {
                               console, sizeof console, nullptr, nullptr);
   wchar_t self[MAX_PATH];
   ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring command = L"\"" + std::wstring(self) + L"\" launch " + (alone ? L"alone" : L"cmd") + L" \"" +
+  std::wstring command = L"\"" + std::wstring(self) + L"\" launch " + widen(mode.c_str()) + L" \"" +
                          widen(argv[2]) + L"\"";
   PROCESS_INFORMATION process{};
   if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, EXTENDED_STARTUPINFO_PRESENT,
@@ -207,6 +290,21 @@ int main(int argc, char** argv) {
       ::Sleep(50);
     }
   };
+  if (injects) {
+    // The launcher checks the console's rows and ends with its verdict.
+    DWORD verdict = 1;
+    if (::WaitForSingleObject(process.hProcess, 2 * kWaitMs) != WAIT_OBJECT_0 ||
+        ::GetExitCodeProcess(process.hProcess, &verdict) == 0) {
+      ::TerminateProcess(process.hProcess, 1);
+    }
+    ::ClosePseudoConsole(console);
+    ::CloseHandle(outputWrite);
+    ::CloseHandle(inputWrite);
+    reader.join();
+    if (verdict != 0) return fail("the launcher's verdict " + std::to_string(verdict) + " (0 passes)");
+    std::printf("PASS: Ctrl+C while an answer is typed breaks behind the answer\n");
+    return 0;
+  }
   const char* const prompts[] = {"(mH)?", "wire in mm?", "form in mm?"};
   const char* const answers[] = {"1\r", "0.5\r", "20\r"};
   for (int i = 0; i < 3; ++i) {
