@@ -270,14 +270,17 @@ struct QuietEnd {
   return end;
 }
 
-// The same as a function of its own, which calls nothing that could reach
-// the break check. On the page the program waits for the browser with
-// Asyncify, which instruments every function that can reach such a wait to
-// unwind and rewind its stack: the turn loop, instrumented with its steps'
-// checks, took a sixth longer there (README's Speed section has the
-// figures). The builds with the double forms (the page's among them) call
-// it; the x87 build keeps the passes inline, where its eight registers hold
-// the loop's extended terms.
+// The same as a function of its own. Its loop calls nothing (with the
+// double forms a pass they leave to the extended format goes back to
+// searchTurns): on the page the program waits for the browser with
+// Asyncify, which instruments the code around every call that can reach
+// such a wait, to unwind and rewind its stack, and leaves a loop without a
+// call as it is, even where Binaryen inlines this function back into
+// searchTurns. The turn loop, instrumented with its steps' checks, took a
+// sixth longer there (README's Speed section has the figures). The builds
+// with the double forms (the page's among them) call it; the x87 build
+// keeps the passes inline, where its eight registers hold the loop's
+// extended terms (as a function of its own they took 11% longer).
 constexpr bool kQuietPassesApart = kDoubleForms;
 [[gnu::flatten, gnu::noinline]] QuietEnd quietPassesApart(const TurnSearch& search, float target,
                                                           float low, float high,
