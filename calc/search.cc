@@ -133,8 +133,9 @@ float searchWindingDepth(float layers, float wire) {
 }
 
 // The same pass from the double forms alone, into `pass`; false where one
-// of them leaves it to the extended format.
-[[gnu::always_inline]] inline bool doublePass(const TurnSearch& search, float low, float high,
+// of them leaves it to the extended format. Unused by the x87 build, whose
+// passes are the extended format's alone.
+[[gnu::always_inline, maybe_unused]] inline bool doublePass(const TurnSearch& search, float low, float high,
                                               TurnPass& pass) {
   const std::optional<float> turns = double_forms::turnMidpoint(low, high);
   if (!turns) [[unlikely]] return false;
