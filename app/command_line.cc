@@ -15,7 +15,8 @@ bool isWindowsHelp(std::string_view argument) {
   if (argument == "/?" || argument == "-?") return true;
   if (argument.size() < 2 || argument[0] != '/') return false;
   std::string word;
-  for (const char c : argument.substr(1)) word += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  for (const char c : argument.substr(1))
+    word += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   return word == "h" || word == "help";
 }
 
@@ -42,37 +43,40 @@ std::string commandLineAnswer(CommandLineRequest request, const EditionTexts& ed
   const bool windows = style == CommandLineStyle::windows;
   std::string text;
   switch (request) {
-    case CommandLineRequest::none:
-      break;
+    case CommandLineRequest::none: break;
     case CommandLineRequest::version:
       text.append(program).append(" ").append(kVersion).append("\n");
       break;
     case CommandLineRequest::usage:
       text.append("Usage: ").append(program).append(windows ? " [/? | --help | --version]\n"
-                                                             : " [--help | --version]\n");
-      text.append("Designs a multi-layer air-core coil by Wheeler's formula: it asks for the\n"
-                  "inductance in millihenries, the diameter of the wire and the diameter of\n"
-                  "the coil form in millimetres, then prints the finished coil.\n");
+                                                            : " [--help | --version]\n");
+      text.append(
+          "Designs a multi-layer air-core coil by Wheeler's formula: it asks for the\n"
+          "inductance in millihenries, the diameter of the wire and the diameter of\n"
+          "the coil form in millimetres, then prints the finished coil.\n");
       text.append(kAnswersLine);
       text.append(edition.usageNote);
       if (windows) {
         // cmd redirects both ways; PowerShell has no "<" but pipes a file.
         const std::string name(program);
         text.append("The answers can come from a file, one a line; in cmd:\n  ")
-            .append(name + " < answers.txt > coil.txt\nin cmd or PowerShell:\n  type answers.txt | ")
+            .append(name +
+                    " < answers.txt > coil.txt\nin cmd or PowerShell:\n  type answers.txt | ")
             .append(name)
-            .append("\n\n"
-                    "  /?, /h, /help, -?, -h, --help   show this usage and end\n"
-                    "  --version                       show the version and end\n\n"
-                    "Any other argument is ignored. More in README.txt, which comes with it.\n");
+            .append(
+                "\n\n"
+                "  /?, /h, /help, -?, -h, --help   show this usage and end\n"
+                "  --version                       show the version and end\n\n"
+                "Any other argument is ignored. More in README.txt, which comes with it.\n");
         break;
       }
       text.append("The answers can come from a pipe, one a line:\n  printf '1\\n0.5\\n20\\n' | ")
           .append(program)
-          .append("\n\n"
-                  "  -h, --help   show this usage and end\n"
-                  "  --version    show the version and end\n\n"
-                  "Any other argument is ignored. The manual page: man ")
+          .append(
+              "\n\n"
+              "  -h, --help   show this usage and end\n"
+              "  --version    show the version and end\n\n"
+              "Any other argument is ignored. The manual page: man ")
           .append(program)
           .append("\n");
       break;

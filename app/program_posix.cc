@@ -54,8 +54,9 @@ void hintAtLocale(const EditionTexts& texts, const Redirection& redirection, boo
   const std::string charset = localeCharset();
   if (showsCyrillic(charset)) return;
   const std::string name(texts.programName);
-  const std::string hint = name + ": the Cyrillic letters show as ? in the character set " + charset + ";\n" +
-                           name + ": a UTF-8 locale shows them, such as LC_ALL=C.UTF-8 " + name + "\n";
+  const std::string hint = name + ": the Cyrillic letters show as ? in the character set " +
+                           charset + ";\n" + name +
+                           ": a UTF-8 locale shows them, such as LC_ALL=C.UTF-8 " + name + "\n";
   writeAll(STDERR_FILENO, hint);
 }
 

@@ -26,8 +26,8 @@ int runOnStreams(const EditionTexts& texts) {
   NoDisplay display;
   NodeSink out;
   NullSink printer;
-  RunWiring run({{.inputRedirected = true, .outputRedirected = true}, display, out, printer,
-                 noEvents});
+  RunWiring run(
+      {{.inputRedirected = true, .outputRedirected = true}, display, out, printer, noEvents});
   NodeSource input(out);
   run.readBytes(input, nullptr, texts.codePage);
   const int code = run.run(texts);
@@ -67,8 +67,10 @@ int runProgram(const EditionTexts& texts) {
   try {
     return page ? runOnPage(texts) : runOnStreams(texts);
   } catch (const std::bad_alloc&) {
-    if (page) pageOutOfMemory();
-    else writeStandardOutput(kOutOfMemoryReport);
+    if (page)
+      pageOutOfMemory();
+    else
+      writeStandardOutput(kOutOfMemoryReport);
     return 0;
   }
 }

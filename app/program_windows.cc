@@ -30,7 +30,8 @@ int runOnce(const EditionTexts& texts) {
   ConsoleDisplay console = openConsoleDisplay(page, !redirection.inputRedirected);
   // The title names the edition while the program draws on the console.
   std::optional<ConsoleTitle> title;
-  if (console.screen) title.emplace(std::wstring(texts.programName.begin(), texts.programName.end()).c_str());
+  if (console.screen)
+    title.emplace(std::wstring(texts.programName.begin(), texts.programName.end()).c_str());
   NoDisplay noDisplay;
   Display& display = console.screen ? static_cast<Display&>(*console.screen) : noDisplay;
 

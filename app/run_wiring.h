@@ -10,13 +10,13 @@
 #include <optional>
 
 #include "calc/step_gate.h"
+#include "console/answer_reader.h"
 #include "console/byte_keys.h"
 #include "console/byte_stream.h"
 #include "console/code_page.h"
 #include "console/console_writer.h"
 #include "console/display.h"
 #include "console/edition_texts.h"
-#include "console/answer_reader.h"
 #include "console/key.h"
 #include "console/keyboard.h"
 #include "console/keyboard_watch.h"

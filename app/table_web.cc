@@ -34,8 +34,8 @@ EMSCRIPTEN_KEEPALIVE const char* table_open(const char* inductances, const char*
                                             const char* forms) {
   zepra::setArithmeticMode();
   table.reset();
-  const std::vector<std::string> arguments{"--inductance", inductances, "--wire", wires,
-                                           "--form", forms, "--format", "csv"};
+  const std::vector<std::string> arguments{"--inductance", inductances, "--wire",   wires,
+                                           "--form",       forms,       "--format", "csv"};
   const zepra::table::ParsedOptions parsed = zepra::table::parseOptions(arguments, false);
   if (!parsed.error.empty()) return give(parsed.error);
   const zepra::table::OutputStyle style{.format = zepra::table::OutputFormat::csv};

@@ -69,9 +69,10 @@ std::string usageText() {
       "Exit codes: 0 every row was read, whatever its design's outcome; 1 a bad row\n"
       "or a write error; 2 a usage error (nothing written); 130 stopped by Ctrl+C.\n";
   if (kWindows) {
-    text += "In cmd and PowerShell: zepra-table /? gives this text;\n"
-            "  zepra-table -L 1,2.2 -w 0.5 -f 20 -o coils.csv\n"
-            "More in README.txt.\n";
+    text +=
+        "In cmd and PowerShell: zepra-table /? gives this text;\n"
+        "  zepra-table -L 1,2.2 -w 0.5 -f 20 -o coils.csv\n"
+        "More in README.txt.\n";
   } else {
     text += "More in the manual page zepra-table(1).\n";
   }
@@ -272,11 +273,12 @@ int runTable(int argc, char** argv) {
   }
   const table::TableOptions& options = parsed.options;
   if (options.help || options.version) {
-    std::string text = options.help ? usageText()
-                                    : std::string(kProgram) + " " + ZEPRA_VERSION + "\n";
+    std::string text =
+        options.help ? usageText() : std::string(kProgram) + " " + ZEPRA_VERSION + "\n";
     if (kWindows) {
       std::string crlf;
-      for (const char byte : text) crlf += byte == '\n' ? std::string("\r\n") : std::string(1, byte);
+      for (const char byte : text)
+        crlf += byte == '\n' ? std::string("\r\n") : std::string(1, byte);
       text = crlf;
     }
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -304,11 +306,10 @@ int runTable(int argc, char** argv) {
 
   std::FILE* out = stdout;
   const bool toTerminal = !options.output && isTerminal(stdout);
-  table::OutputStyle style{
-      .format = options.format.value_or(toTerminal ? table::OutputFormat::plain
-                                                   : table::OutputFormat::csv),
-      .figures = options.figures,
-      .lineEnd = kLineEnd};
+  table::OutputStyle style{.format = options.format.value_or(toTerminal ? table::OutputFormat::plain
+                                                                        : table::OutputFormat::csv),
+                           .figures = options.figures,
+                           .lineEnd = kLineEnd};
   table::OpenedRun opened = table::openRun(options, style, std::move(inputs));
   if (!opened.error.empty()) {
     message(opened.error);
@@ -379,8 +380,8 @@ int runTable(int argc, char** argv) {
     return kExitInterrupted;
   }
   if (run.badRows() > 0) {
-    message(std::to_string(run.badRows()) + " bad row" + (run.badRows() == 1 ? "" : "s") +
-            " of " + std::to_string(total));
+    message(std::to_string(run.badRows()) + " bad row" + (run.badRows() == 1 ? "" : "s") + " of " +
+            std::to_string(total));
     return kExitBadRows;
   }
   return 0;

@@ -8,9 +8,9 @@
 namespace zepra {
 
 template <class To, class From>
-  requires(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> &&
-           std::is_trivially_copyable_v<From>)
-[[nodiscard]] constexpr To bitCast(const From& from) noexcept {
+requires(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> &&
+         std::is_trivially_copyable_v<From>) [[nodiscard]] constexpr To
+    bitCast(const From& from) noexcept {
   return __builtin_bit_cast(To, from);
 }
 

@@ -128,8 +128,8 @@ struct InductanceTerms {
 };
 [[gnu::always_inline]] inline InductanceTerms inductanceTerms(float d, float c) {
   const double meanDiameter = d;
-  return {(meanDiameter * meanDiameter) * static_cast<double>(kWheelerFactor),
-          3.0 * meanDiameter, 10.0 * static_cast<double>(c), d > 0 && c > 0};
+  return {(meanDiameter * meanDiameter) * static_cast<double>(kWheelerFactor), 3.0 * meanDiameter,
+          10.0 * static_cast<double>(c), d > 0 && c > 0};
 }
 
 // toSingle(((square(d) * 0.2) * square(N)) / (((3 * d) + (9 * b)) + (10 * c))),

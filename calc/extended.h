@@ -124,7 +124,8 @@ constexpr int resultBound(int exactBound) {
 }
 
 template <int kExactBound, FaultTests kTests, class Checked, class Untested>
-[[gnu::always_inline]] inline BoundedExtended<resultBound(kExactBound), kTests> combine(Checked checked, Untested untested) {
+[[gnu::always_inline]] inline BoundedExtended<resultBound(kExactBound), kTests> combine(
+    Checked checked, Untested untested) {
   if constexpr (kExactBound <= kLargestUntested || kTests == FaultTests::deferred) {
     return ExtendedAccess::make<resultBound(kExactBound), kTests>(untested());
   } else {
@@ -148,34 +149,40 @@ inline BoundedExtended<kSingleBoundExponent> widen(float x) {
 }
 
 template <int kA, int kB, FaultTests kTests>
-[[gnu::always_inline]] inline auto operator+(BoundedExtended<kA, kTests> a, BoundedExtended<kB, kTests> b) {
+[[gnu::always_inline]] inline auto operator+(BoundedExtended<kA, kTests> a,
+                                             BoundedExtended<kB, kTests> b) {
   const auto x = ExtendedAccess::value(a);
   const auto y = ExtendedAccess::value(b);
   return extended_bounds::combine<std::max(kA, kB) + 1, kTests>(
-      [&]() __attribute__((always_inline)) { return primitive::add(x, y); }, [&]() __attribute__((always_inline)) { return primitive::addUntested(x, y); });
+      [&]() __attribute__((always_inline)) { return primitive::add(x, y); },
+      [&]() __attribute__((always_inline)) { return primitive::addUntested(x, y); });
 }
 
 template <int kA, int kB, FaultTests kTests>
-[[gnu::always_inline]] inline auto operator-(BoundedExtended<kA, kTests> a, BoundedExtended<kB, kTests> b) {
+[[gnu::always_inline]] inline auto operator-(BoundedExtended<kA, kTests> a,
+                                             BoundedExtended<kB, kTests> b) {
   const auto x = ExtendedAccess::value(a);
   const auto y = ExtendedAccess::value(b);
   return extended_bounds::combine<std::max(kA, kB) + 1, kTests>(
-      [&]() __attribute__((always_inline)) { return primitive::subtract(x, y); }, [&]() __attribute__((always_inline)) { return primitive::subtractUntested(x, y); });
+      [&]() __attribute__((always_inline)) { return primitive::subtract(x, y); },
+      [&]() __attribute__((always_inline)) { return primitive::subtractUntested(x, y); });
 }
 
 template <int kA, int kB, FaultTests kTests>
-[[gnu::always_inline]] inline auto operator*(BoundedExtended<kA, kTests> a, BoundedExtended<kB, kTests> b) {
+[[gnu::always_inline]] inline auto operator*(BoundedExtended<kA, kTests> a,
+                                             BoundedExtended<kB, kTests> b) {
   const auto x = ExtendedAccess::value(a);
   const auto y = ExtendedAccess::value(b);
   return extended_bounds::combine<kA + kB, kTests>(
-      [&]() __attribute__((always_inline)) { return primitive::multiply(x, y); }, [&]() __attribute__((always_inline)) { return primitive::multiplyUntested(x, y); });
+      [&]() __attribute__((always_inline)) { return primitive::multiply(x, y); },
+      [&]() __attribute__((always_inline)) { return primitive::multiplyUntested(x, y); });
 }
 
 // Always tested, where tests are not put off: a divisor near zero leaves no
 // useful bound.
 template <int kA, int kB, FaultTests kTests>
-[[gnu::always_inline]] inline BoundedExtended<kExtendedBoundExponent, kTests> operator/(BoundedExtended<kA, kTests> a,
-                                                          BoundedExtended<kB, kTests> b) {
+[[gnu::always_inline]] inline BoundedExtended<kExtendedBoundExponent, kTests> operator/(
+    BoundedExtended<kA, kTests> a, BoundedExtended<kB, kTests> b) {
   const auto x = ExtendedAccess::value(a);
   const auto y = ExtendedAccess::value(b);
   if constexpr (kTests == FaultTests::deferred) {

@@ -57,19 +57,22 @@ bool isFinite(float x) { return std::fabs(x) < std::numeric_limits<float>::infin
 // tested one where the double form gives nothing (and where it faults).
 float searchMeanDiameter(float wire, float layers, float form) {
   if constexpr (kDoubleForms) {
-    if (const auto sum = double_forms::productPlus(wire, layers, form)) [[likely]] return *sum;
+    if (const auto sum = double_forms::productPlus(wire, layers, form)) [[likely]]
+      return *sum;
   }
   return meanDiameter(wire, layers, form);
 }
 float searchNextLayerCount(float layers) {
   if constexpr (kDoubleForms) {
-    if (const auto sum = double_forms::productPlus(layers, 1, 1)) [[likely]] return *sum;
+    if (const auto sum = double_forms::productPlus(layers, 1, 1)) [[likely]]
+      return *sum;
   }
   return nextLayerCount(layers);
 }
 float searchWindingDepth(float layers, float wire) {
   if constexpr (kDoubleForms) {
-    if (const auto depth = double_forms::product(layers, wire)) [[likely]] return *depth;
+    if (const auto depth = double_forms::product(layers, wire)) [[likely]]
+      return *depth;
   }
   return windingDepth(layers, wire);
 }
@@ -81,7 +84,8 @@ float searchWindingDepth(float layers, float wire) {
 
 [[gnu::always_inline]] inline float untestedMidpoint(float low, float high) {
   if constexpr (kDoubleForms) {
-    if (const auto midpoint = double_forms::turnMidpoint(low, high)) [[likely]] return *midpoint;
+    if (const auto midpoint = double_forms::turnMidpoint(low, high)) [[likely]]
+      return *midpoint;
   }
   return toSingle(unrounded::turnMidpoint<FaultTests::deferred>(low, high));
 }
@@ -94,8 +98,8 @@ float searchWindingDepth(float layers, float wire) {
       return *inductance;
     }
   }
-  return toSingle(
-      unrounded::wheelerInductance<FaultTests::deferred>(search.fixedTerms(), turns, windingLength));
+  return toSingle(unrounded::wheelerInductance<FaultTests::deferred>(search.fixedTerms(), turns,
+                                                                     windingLength));
 }
 
 [[gnu::always_inline]] inline float untestedWindingLength(float turns, float wire, float layers) {
@@ -135,14 +139,16 @@ float searchWindingDepth(float layers, float wire) {
 // The same pass from the double forms alone, into `pass`; false where one
 // of them leaves it to the extended format. Unused by the x87 build, whose
 // passes are the extended format's alone.
-[[gnu::always_inline, maybe_unused]] inline bool doublePass(const TurnSearch& search, float low, float high,
-                                              TurnPass& pass) {
+[[gnu::always_inline, maybe_unused]] inline bool doublePass(const TurnSearch& search, float low,
+                                                            float high, TurnPass& pass) {
   const std::optional<float> turns = double_forms::turnMidpoint(low, high);
-  if (!turns) [[unlikely]] return false;
+  if (!turns) [[unlikely]]
+    return false;
   const float windingLength = double_forms::windingLength(*turns, search.w, search.n);
   const std::optional<float> inductance =
       double_forms::wheelerInductance(search.doubleTerms, *turns, windingLength);
-  if (!inductance) [[unlikely]] return false;
+  if (!inductance) [[unlikely]]
+    return false;
   pass.turns = *turns;
   pass.windingLength = windingLength;
   pass.inductance = *inductance;
@@ -252,14 +258,16 @@ struct QuietEnd {
       // format is left to searchTurns.
       TurnPass pass{};
       const bool given = doublePass(search, low, high, pass);
-      if (eventsWaiting || !given || !pass.faultFree) [[unlikely]] break;
+      if (eventsWaiting || !given || !pass.faultFree) [[unlikely]]
+        break;
       if (passEnds(pass, true, target, low, high, state, [](StepLine) {})) {
         end.searchEnded = true;
         break;
       }
     } else {
       const TurnPass pass = untestedPass(search, low, high);
-      if (eventsWaiting || !pass.faultFree) [[unlikely]] break;
+      if (eventsWaiting || !pass.faultFree) [[unlikely]]
+        break;
       if (passEnds(pass, true, target, low, high, state, [](StepLine) {})) {
         end.searchEnded = true;
         break;
@@ -284,8 +292,7 @@ struct QuietEnd {
 // extended terms (as a function of its own they took 11% longer).
 constexpr bool kQuietPassesApart = kDoubleForms;
 [[gnu::flatten, gnu::noinline]] QuietEnd quietPassesApart(const TurnSearch& search, float target,
-                                                          float low, float high,
-                                                          SearchState& state,
+                                                          float low, float high, SearchState& state,
                                                           const StepGate::LazySteps& steps) {
   return quietPasses(search, target, low, high, state, steps);
 }
@@ -306,16 +313,17 @@ constexpr bool kQuietPassesApart = kDoubleForms;
 // optimised after its first layer counts; inlined into the layer search,
 // which is called once, it would run the whole search as baseline code
 // (README's Speed section has the figures).
-[[gnu::flatten, gnu::noinline]] void searchTurns(const CoilInputs& inputs, SearchState& state, StepGate& gate) {
+[[gnu::flatten, gnu::noinline]] void searchTurns(const CoilInputs& inputs, SearchState& state,
+                                                 StepGate& gate) {
   // Every step stores into the state as it goes; the locals only spare the
   // reloads.
   const float target = inputs.targetInductanceUh;
   gate.enter(line::kTurnBounds);
   float low = state.turnsLow = kTurnsLowStart;
   float high = state.turnsHigh = kTurnsHighStart;
-  const TurnSearch search{inputs.wireDiameterIn, state.layerCount, state.meanDiameterIn,
-                          state.windingDepthIn = searchWindingDepth(state.layerCount,
-                                                                    inputs.wireDiameterIn)};
+  const TurnSearch search{
+      inputs.wireDiameterIn, state.layerCount, state.meanDiameterIn,
+      state.windingDepthIn = searchWindingDepth(state.layerCount, inputs.wireDiameterIn)};
   state.turnLimitHit = false;
   // A NaN or infinite invariant (never one of the program's) is met by the
   // tests alone.
@@ -335,7 +343,8 @@ constexpr bool kQuietPassesApart = kDoubleForms;
     steps.watch();
     TurnPass pass = untestedPass(search, low, high);
     const bool tested = !(untested && pass.faultFree);
-    if (tested) [[unlikely]] pass = testedPass(search, low, high, state, steps);
+    if (tested) [[unlikely]]
+      pass = testedPass(search, low, high, state, steps);
     if (passEnds(pass, !tested, target, low, high, state, enter)) break;
   }
   gate.enter(line::kTurnReturn);
@@ -346,7 +355,7 @@ constexpr bool kQuietPassesApart = kDoubleForms;
 // exceptions are carried by the JavaScript engine (Emscripten's default
 // model) every call within a handler's reach goes out to JavaScript and back.
 [[gnu::noinline]] void searchLayers(const CoilInputs& inputs, SearchState& state, StepGate& gate,
-                  const std::function<void()>& progress) {
+                                    const std::function<void()>& progress) {
   gate.enter(line::kLayerCountSet);
   state.layerCount = 1;
   for (;;) {
@@ -405,24 +414,15 @@ Extended unrounded::reportFigure(const CoilReport& report, ReportItem item) {
   switch (item) {
     case ReportItem::OverallDiameter:
       return (((w * n) * widen(2)) + widen(report.formDiameterIn)) * mmPerInch;
-    case ReportItem::MeanDiameter:
-      return mmPerInch * widen(report.meanDiameterIn);
-    case ReportItem::WindingDepth:
-      return (n * w) * mmPerInch;
-    case ReportItem::WindingLength:
-      return mmPerInch * widen(report.windingLengthIn);
-    case ReportItem::WireLength:
-      return (widen(report.wireLengthIn) * mmPerInch) / widen(kThousand);
-    case ReportItem::LayerCount:
-      return n;
-    case ReportItem::TurnCount:
-      return widen(report.turnCount);
-    case ReportItem::TurnsPerLayer:
-      return floorWhole(widen(report.turnCount) / n);
-    case ReportItem::ActualInductance:
-      return widen(report.inductanceUh) / widen(kThousand);
-    case ReportItem::DcResistance:
-      return widen(report.dcResistanceOhm);
+    case ReportItem::MeanDiameter: return mmPerInch * widen(report.meanDiameterIn);
+    case ReportItem::WindingDepth: return (n * w) * mmPerInch;
+    case ReportItem::WindingLength: return mmPerInch * widen(report.windingLengthIn);
+    case ReportItem::WireLength: return (widen(report.wireLengthIn) * mmPerInch) / widen(kThousand);
+    case ReportItem::LayerCount: return n;
+    case ReportItem::TurnCount: return widen(report.turnCount);
+    case ReportItem::TurnsPerLayer: return floorWhole(widen(report.turnCount) / n);
+    case ReportItem::ActualInductance: return widen(report.inductanceUh) / widen(kThousand);
+    case ReportItem::DcResistance: return widen(report.dcResistanceOhm);
   }
   return Extended();
 }

@@ -62,14 +62,10 @@ SingleResult toSingleGeneral(Float80 x) {
   const Unpacked u = unpack(x);
   const std::uint32_t sign = u.negative ? 0x80000000u : 0;
   switch (u.kind) {
-    case Kind::zero:
-      return {bitCast<float>(sign), false};
-    case Kind::infinity:
-      return {bitCast<float>(sign | 0x7F800000u), false};
-    case Kind::notNumber:
-      return {bitCast<float>(sign | 0x7FC00000u), false};
-    case Kind::finite:
-      break;
+    case Kind::zero: return {bitCast<float>(sign), false};
+    case Kind::infinity: return {bitCast<float>(sign | 0x7F800000u), false};
+    case Kind::notNumber: return {bitCast<float>(sign | 0x7FC00000u), false};
+    case Kind::finite: break;
   }
   // The common case first: a normal extended whose single is normal, its top
   // 24 bits rounded by the other 40.
@@ -87,7 +83,7 @@ SingleResult toSingleGeneral(Float80 x) {
     }
     const auto field = static_cast<std::uint32_t>(fieldExponent + 127);
     return {bitCast<float>(sign | (field << 23) |
-                                 (static_cast<std::uint32_t>(significand) & 0x7FFFFFu)),
+                           (static_cast<std::uint32_t>(significand) & 0x7FFFFFu)),
             false};
   }
   const Rounded r = roundTo(u.significand, u.exponent, kSingle);
@@ -106,9 +102,7 @@ SingleResult toSingleGeneral(Float80 x) {
   return {bitCast<float>(bits), false};
 }
 
-Result addGeneral(Float80 a, Float80 b) {
-  return addUnpacked(unpack(a), unpack(b));
-}
+Result addGeneral(Float80 a, Float80 b) { return addUnpacked(unpack(a), unpack(b)); }
 
 Result mulGeneral(Float80 a, Float80 b) {
   const Unpacked ua = unpack(a);

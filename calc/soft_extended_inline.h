@@ -20,7 +20,7 @@ namespace detail {
 constexpr std::uint16_t kSignBit = 0x8000;
 constexpr std::uint16_t kExponentMask = 0x7FFF;
 constexpr int kExponentBias = 16383;
-constexpr int kMaxExponentField = 0x7FFF;     // infinities and NaNs
+constexpr int kMaxExponentField = 0x7FFF;  // infinities and NaNs
 constexpr std::uint64_t kLeadingBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t kDefaultNanSignificand = 0xC000000000000000;
 
@@ -323,7 +323,8 @@ template <bool (*kFast)(Float80Fields, Float80Fields, Float80Fields&),
           Result (*kGeneral)(Float80, Float80)>
 [[gnu::always_inline]] inline FieldsResult fastOrGeneral(Float80Fields a, Float80Fields b) {
   Float80Fields r;
-  if (isNormal(a) && isNormal(b) && kFast(a, b, r)) [[likely]] return {r, kNoFault};
+  if (isNormal(a) && isNormal(b) && kFast(a, b, r)) [[likely]]
+    return {r, kNoFault};
   return fieldsResult(kGeneral(float80Of(a), float80Of(b)));
 }
 
@@ -372,10 +373,18 @@ template <FieldsResult (*kOperation)(Float80Fields, Float80Fields)>
 
 }  // namespace detail
 
-[[gnu::always_inline]] inline Result add(Float80 a, Float80 b) { return detail::onFloat80<add>(a, b); }
-[[gnu::always_inline]] inline Result sub(Float80 a, Float80 b) { return detail::onFloat80<sub>(a, b); }
-[[gnu::always_inline]] inline Result mul(Float80 a, Float80 b) { return detail::onFloat80<mul>(a, b); }
-[[gnu::always_inline]] inline Result div(Float80 a, Float80 b) { return detail::onFloat80<div>(a, b); }
+[[gnu::always_inline]] inline Result add(Float80 a, Float80 b) {
+  return detail::onFloat80<add>(a, b);
+}
+[[gnu::always_inline]] inline Result sub(Float80 a, Float80 b) {
+  return detail::onFloat80<sub>(a, b);
+}
+[[gnu::always_inline]] inline Result mul(Float80 a, Float80 b) {
+  return detail::onFloat80<mul>(a, b);
+}
+[[gnu::always_inline]] inline Result div(Float80 a, Float80 b) {
+  return detail::onFloat80<div>(a, b);
+}
 [[gnu::always_inline]] inline SingleResult toSingle(Float80 x) { return toSingle(fieldsOf(x)); }
 
 inline Float80 floorWhole(Float80 x) {
@@ -390,7 +399,8 @@ inline Float80 floorWhole(Float80 x) {
   // |x| >= 1, so x is normal with its leading bit at 63.
   const std::uint64_t fractionMask = (std::uint64_t{1} << fractionBits) - 1;
   const std::uint64_t whole = u.significand & ~fractionMask;
-  if (whole == u.significand || !u.negative) return pack(u.negative, x.signExponent & kExponentMask, whole);
+  if (whole == u.significand || !u.negative)
+    return pack(u.negative, x.signExponent & kExponentMask, whole);
   // Negative with a fraction: one more in magnitude, which may carry out.
   const Uint128 next = Uint128{whole} + (Uint128{1} << fractionBits);
   return roundToExtended(true, next, u.exponent).value;  // exact

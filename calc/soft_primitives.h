@@ -55,7 +55,9 @@ inline bool isFinite(Representation x) { return x.field != 0x7FFF; }
   return soft::div(a, b).value;
 }
 // An overflow gives the infinity of x's sign, a NaN a NaN.
-[[gnu::always_inline]] inline float toSingleUntested(Representation x) { return soft::toSingle(x).value; }
+[[gnu::always_inline]] inline float toSingleUntested(Representation x) {
+  return soft::toSingle(x).value;
+}
 
 [[gnu::always_inline]] inline Checked<float> toSingle(Representation x) {
   if (!isFinite(x)) [[unlikely]]

@@ -23,7 +23,8 @@ class StepGate {
 
   void enter(StepLine step) {
     line_ = step;
-    if (*events_ != 0) [[unlikely]] handler_(context_);
+    if (*events_ != 0) [[unlikely]]
+      handler_(context_);
   }
 
   // The entries of the steps of a hot loop, which can end the run only by

@@ -19,7 +19,7 @@ __extension__ typedef unsigned __int128 Uint128;
 // v is above 2^(width - 1), else 0; a wider shift gives 0. The result never
 // wraps.
 template <class Unsigned>
-  requires std::same_as<Unsigned, std::uint64_t> || std::same_as<Unsigned, Uint128>
+requires std::same_as<Unsigned, std::uint64_t> || std::same_as<Unsigned, Uint128>
 constexpr Unsigned shiftRightNearestEven(Unsigned v, int shift) {
   constexpr int kWidth = static_cast<int>(8 * sizeof(Unsigned));
   if (shift == 0) return v;
@@ -173,8 +173,8 @@ constexpr bool anyBitBelow(const WideUnsigned<kLimbs>& value, int bitCount) {
     if (value.limb[static_cast<std::size_t>(word)] != 0) return true;
   }
   const int rest = bitCount % 64;
-  return rest != 0 &&
-         (value.limb[static_cast<std::size_t>(bitCount / 64)] & ((std::uint64_t{1} << rest) - 1)) != 0;
+  return rest != 0 && (value.limb[static_cast<std::size_t>(bitCount / 64)] &
+                       ((std::uint64_t{1} << rest) - 1)) != 0;
 }
 
 // The low 64 bits of floor(value / 2^shift); precondition: 0 <= shift < kLimbs x 64.
@@ -193,7 +193,8 @@ constexpr std::uint64_t bitsFrom(const WideUnsigned<kLimbs>& value, int shift) {
 template <std::size_t kLimbs>
 constexpr Uint128 shiftRightNearestEven(const WideUnsigned<kLimbs>& value, int shift) {
   const std::uint64_t kept = bitsFrom(value, shift);
-  const bool roundUp = bitAt(value, shift - 1) && (anyBitBelow(value, shift - 1) || (kept & 1U) != 0);
+  const bool roundUp =
+      bitAt(value, shift - 1) && (anyBitBelow(value, shift - 1) || (kept & 1U) != 0);
   return Uint128{kept} + (roundUp ? 1U : 0U);
 }
 

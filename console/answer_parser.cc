@@ -19,7 +19,8 @@ namespace {
 using PowerOfFive = WideUnsigned<12>;
 
 constexpr PowerOfFive powerOfFive(int exponent) {
-  constexpr std::uint64_t kFiveToThe27 = 7'450'580'596'923'828'125;  // the largest power of five below 2^64
+  // The largest power of five below 2^64.
+  constexpr std::uint64_t kFiveToThe27 = 7'450'580'596'923'828'125;
   PowerOfFive value;
   value.limb[0] = 1;
   for (; exponent >= 27; exponent -= 27) multiplySmall(value, kFiveToThe27);
@@ -70,9 +71,9 @@ constexpr Extended64 negativePower(int n) {
 // cannot occur), computed at compile time with exact big integers.
 constexpr std::size_t kScalingPowerCount = 19;
 constexpr int scalingPowerExponent(std::size_t index) {
-  return index < 7 ? static_cast<int>(index) + 1
-       : index < 14 ? 8 * (static_cast<int>(index) - 6)
-                    : 64 * (static_cast<int>(index) - 13);
+  return index < 7    ? static_cast<int>(index) + 1
+         : index < 14 ? 8 * (static_cast<int>(index) - 6)
+                      : 64 * (static_cast<int>(index) - 13);
 }
 
 template <bool kNegative>
@@ -90,8 +91,10 @@ constexpr auto kNegativeTable = scalingTable<true>();
 
 // Spot checks: 10^7 = 0x989680 is exact (normalized: 0x989680 << 40 x 2^-40);
 // 10^-1 = 0.8 x 2^-3 is 0xCCCC...CCCD x 2^-67, rounded up.
-static_assert(kPositiveTable[6].significand == 0x989680ULL << 40 && kPositiveTable[6].exponent2 == -40);
-static_assert(kNegativeTable[0].significand == 0xCCCCCCCCCCCCCCCDULL && kNegativeTable[0].exponent2 == -67);
+static_assert(kPositiveTable[6].significand == 0x989680ULL << 40 &&
+              kPositiveTable[6].exponent2 == -40);
+static_assert(kNegativeTable[0].significand == 0xCCCCCCCCCCCCCCCDULL &&
+              kNegativeTable[0].exponent2 == -67);
 
 // ---------------------------------------------------------------------------
 // Grammar.
@@ -102,7 +105,9 @@ struct Scanner {
   std::string_view text;
   std::size_t position;
 
-  int peek() const { return position < text.size() ? static_cast<unsigned char>(text[position]) : kEnd; }
+  int peek() const {
+    return position < text.size() ? static_cast<unsigned char>(text[position]) : kEnd;
+  }
   void skipBlanks() {
     while (position < text.size() && text[position] == ' ') ++position;
   }
@@ -240,7 +245,8 @@ bool isIntegerSuffix(TypeSuffix suffix) {
 ParsedAnswer convertDecimal(const AnswerText& text) {
   if (isIntegerSuffix(text.suffix)) {
     const bool integral = text.anyDigit && !text.anyPoint && !text.anyExponentLetter;
-    if (!integral || text.significantDigits > 10 || !withinSuffixRange(text.suffix, text.negative, text.digits)) {
+    if (!integral || text.significantDigits > 10 ||
+        !withinSuffixRange(text.suffix, text.negative, text.digits)) {
       return refused(Refusal::typeMismatch);
     }
   }
@@ -262,11 +268,13 @@ ParsedAnswer convertDecimal(const AnswerText& text) {
 ParsedAnswer convertPrefixed(const AnswerText& text) {
   if (text.tooWide) return refused(Refusal::unreadable);
   const std::uint64_t gathered = text.digits;
-  const auto bits = static_cast<std::uint32_t>(text.negative ? (std::uint64_t{1} << 32) - gathered : gathered);
+  const auto bits =
+      static_cast<std::uint32_t>(text.negative ? (std::uint64_t{1} << 32) - gathered : gathered);
   const std::int32_t reading = bits <= 0xFFFFU && text.suffix != TypeSuffix::longInteger
                                    ? static_cast<std::int16_t>(static_cast<std::uint16_t>(bits))
                                    : static_cast<std::int32_t>(bits);
-  if (text.suffix == TypeSuffix::integer && (!text.anyDigit || reading < -32768 || reading > 32767)) {
+  if (text.suffix == TypeSuffix::integer &&
+      (!text.anyDigit || reading < -32768 || reading > 32767)) {
     return refused(Refusal::typeMismatch);
   }
   if (text.suffix == TypeSuffix::longInteger &&
@@ -308,7 +316,8 @@ SingleRounding roundToSingle(bool negative, Extended64 x) {
   // To double: 53 bits, lowest place at least 2^-1074. The result is
   // doubleSignificand x 2^doubleExponent with doubleSignificand <= 2^53.
   const int doubleExponent = std::max(x.exponent2 + 11, -1074);
-  const std::uint64_t doubleSignificand = shiftRightNearestEven(x.significand, doubleExponent - x.exponent2);
+  const std::uint64_t doubleSignificand =
+      shiftRightNearestEven(x.significand, doubleExponent - x.exponent2);
 
   // To single: 24 bits, lowest place at least 2^-149.
   std::uint32_t bits = 0;
@@ -316,8 +325,9 @@ SingleRounding roundToSingle(bool negative, Extended64 x) {
     const int length = 64 - std::countl_zero(doubleSignificand);
     int exponent = std::max(doubleExponent + length - 24, -149);
     std::uint64_t significand =
-        exponent >= doubleExponent ? shiftRightNearestEven(doubleSignificand, exponent - doubleExponent)
-                                   : doubleSignificand << (doubleExponent - exponent);
+        exponent >= doubleExponent
+            ? shiftRightNearestEven(doubleSignificand, exponent - doubleExponent)
+            : doubleSignificand << (doubleExponent - exponent);
     if (significand == std::uint64_t{1} << 24) {
       significand >>= 1;
       ++exponent;
@@ -325,7 +335,8 @@ SingleRounding roundToSingle(bool negative, Extended64 x) {
     if (significand >= std::uint64_t{1} << 23) {
       const int biased = exponent + 150;
       if (biased >= 255) return {true, 0.0F};
-      bits = static_cast<std::uint32_t>(biased) << 23 | static_cast<std::uint32_t>(significand & 0x7F'FFFFU);
+      bits = static_cast<std::uint32_t>(biased) << 23 |
+             static_cast<std::uint32_t>(significand & 0x7F'FFFFU);
     } else {
       bits = static_cast<std::uint32_t>(significand);  // subnormal or zero: exponent is -149
     }

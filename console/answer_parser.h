@@ -58,9 +58,9 @@ enum class TypeSuffix : std::uint8_t { none, single, doublePrecision, integer, l
 
 // What the grammar finds in an answer line, before any check.
 struct AnswerText {
-  NumberForm form;    // octal and hexadecimal are the prefixed numbers
-  bool negative;      // a '-' sign before the digits (for a decimal, the mantissa's)
-  bool anyDigit;      // at least one digit, leading zeros included
+  NumberForm form;  // octal and hexadecimal are the prefixed numbers
+  bool negative;    // a '-' sign before the digits (for a decimal, the mantissa's)
+  bool anyDigit;    // at least one digit, leading zeros included
   // Decimal: the first 18 significant digits (from the first nonzero one on;
   // later digits dropped) as an integer. Prefixed: the low 32 bits of the
   // digits' value in their base.

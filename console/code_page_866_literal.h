@@ -23,8 +23,10 @@ namespace cp866 {
 // and the Cyrillic letters А to я without Ё/ё. Anything else does not compile.
 consteval unsigned char byteOf(char32_t codePoint) {
   if (codePoint < 0x80) return static_cast<unsigned char>(codePoint);
-  if (codePoint >= U'А' && codePoint <= U'п') return static_cast<unsigned char>(0x80 + (codePoint - U'А'));
-  if (codePoint >= U'р' && codePoint <= U'я') return static_cast<unsigned char>(0xE0 + (codePoint - U'р'));
+  if (codePoint >= U'А' && codePoint <= U'п')
+    return static_cast<unsigned char>(0x80 + (codePoint - U'А'));
+  if (codePoint >= U'р' && codePoint <= U'я')
+    return static_cast<unsigned char>(0xE0 + (codePoint - U'р'));
   throw "a character outside the Russian texts' repertoire";
 }
 

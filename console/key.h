@@ -26,12 +26,13 @@ enum class KeyName : std::uint8_t {
   ctrlPageUp,
   ctrlPageDown,
   shiftTab,
-  ctrl2,            // Ctrl+2 / Ctrl+Space: the PC's extended code 3
-  ctrlPrintScreen,  // arrives after the keyboard watch switched the printer echo
-  function,         // F1 to F12 without modifiers: `code` holds 1 to 12
-  modifiedFunction, // F1 to F12 with Shift, Ctrl or Alt: `code` holds 1 to 12
-  altCharacter,     // Alt with a letter or a key of the top digit row: `code` holds the key's character
-  other,            // a key the editor has no use for
+  ctrl2,             // Ctrl+2 / Ctrl+Space: the PC's extended code 3
+  ctrlPrintScreen,   // arrives after the keyboard watch switched the printer echo
+  function,          // F1 to F12 without modifiers: `code` holds 1 to 12
+  modifiedFunction,  // F1 to F12 with Shift, Ctrl or Alt: `code` holds 1 to 12
+  altCharacter,      // Alt with a letter or a key of the top digit row: `code` holds the key's
+                     // character
+  other,             // a key the editor has no use for
 };
 
 struct Key {

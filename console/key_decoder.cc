@@ -110,22 +110,29 @@ std::optional<DecodeResult> sharedFinal(unsigned char final, Modifiers m, std::s
 DecodeResult tildeKey(const Parameters& p, std::size_t length) {
   const Modifiers m = modifiersOf(p.value(1, 1));
   switch (p.value(0, 0)) {
-    case 1: case 7: return greyKey(KeyName::home, m, length);
+    case 1:
+    case 7: return greyKey(KeyName::home, m, length);
     case 2: return greyKey(KeyName::insert, m, length);
     case 3: return greyKey(KeyName::del, m, length);
-    case 4: case 8: return greyKey(KeyName::end, m, length);
+    case 4:
+    case 8: return greyKey(KeyName::end, m, length);
     case 5: return greyKey(KeyName::pageUp, m, length);
     case 6: return greyKey(KeyName::pageDown, m, length);
-    case 11: case 12: case 13: case 14: case 15:
-      return functionKey(p.value(0, 0) - 10, m, length);
-    case 17: case 18: case 19: case 20: case 21:
-      return functionKey(p.value(0, 0) - 11, m, length);
-    case 23: case 24:
-      return functionKey(p.value(0, 0) - 12, m, length);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return functionKey(p.value(0, 0) - 10, m, length);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return functionKey(p.value(0, 0) - 11, m, length);
+    case 23:
+    case 24: return functionKey(p.value(0, 0) - 12, m, length);
     case 200: return {DecodeStatus::pasteStart, Key{}, length};
     case 201: return {DecodeStatus::pasteEnd, Key{}, length};
-    default:
-      return named(KeyName::other, length);
+    default: return named(KeyName::other, length);
   }
 }
 
@@ -220,7 +227,8 @@ Utf8Char decodeUtf8(std::span<const unsigned char> bytes) {
     if ((bytes[i] & 0xC0) != 0x80) return {DecodeStatus::invalid, 0, i};
     codePoint = (codePoint << 6) | (bytes[i] & 0x3Fu);
   }
-  if (codePoint < smallest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+  if (codePoint < smallest || codePoint > 0x10FFFF ||
+      (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
     return {DecodeStatus::invalid, 0, length};
   }
   return {DecodeStatus::key, codePoint, length};
@@ -251,7 +259,8 @@ DecodeResult decodeKey(std::span<const unsigned char> bytes, const KeyDecoderSet
     return decodeAlt(bytes, setup);
   }
   if (b == setup.eraseChar && b != 0) return keyOf(Key::character(kBackspace), 1);
-  if (b == 0x08) return keyOf(Key::character(setup.eraseChar == 0x7F ? kCtrlBackspace : kBackspace), 1);
+  if (b == 0x08)
+    return keyOf(Key::character(setup.eraseChar == 0x7F ? kCtrlBackspace : kBackspace), 1);
   if (b == 0x00) return named(KeyName::ctrl2, 1);
   if (b < 0x80) return keyOf(Key::character(b), 1);
   if (setup.singleByte) {

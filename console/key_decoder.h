@@ -58,13 +58,13 @@ struct KeyDecoderSetup {
 };
 
 enum class DecodeStatus {
-  key,       // `key` is complete; `length` bytes make it
+  key,         // `key` is complete; `length` bytes make it
   skipped,     // `length` bytes make something that is no key (a character
                // the code page lacks): drop them
   pasteStart,  // `length` bytes are CSI 200~, the start of a bracketed paste
   pasteEnd,    // `length` bytes are CSI 201~, its end
-  needMore,  // the bytes begin a key that is not complete yet
-  invalid,   // `length` bytes (at least 1) belong to no key: drop them
+  needMore,    // the bytes begin a key that is not complete yet
+  invalid,     // `length` bytes (at least 1) belong to no key: drop them
 };
 
 struct DecodeResult {
@@ -87,7 +87,6 @@ DecodeResult decodeKey(std::span<const unsigned char> bytes, const KeyDecoderSet
 // would still need more is settled. A lone ESC is the Esc key (character
 // 27); ESC [ and ESC O are Alt+[ and Alt+O; any other unfinished sequence
 // is invalid as a whole.
-DecodeResult decodeAfterTimeout(std::span<const unsigned char> bytes,
-                                const KeyDecoderSetup& setup);
+DecodeResult decodeAfterTimeout(std::span<const unsigned char> bytes, const KeyDecoderSetup& setup);
 
 }  // namespace zepra

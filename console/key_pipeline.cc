@@ -31,7 +31,8 @@ std::optional<Key> KeyPipeline::decodeOne(bool settle) {
     if (result.status == DecodeStatus::needMore) {
       if (!settle) return std::nullopt;
       result = decodeAfterTimeout(bytes, setup_);
-      if (result.status == DecodeStatus::needMore) result = {DecodeStatus::invalid, {}, bytes.size()};
+      if (result.status == DecodeStatus::needMore)
+        result = {DecodeStatus::invalid, {}, bytes.size()};
     }
     const std::size_t length = std::clamp<std::size_t>(result.length, 1, bytes.size());
     if (result.status == DecodeStatus::pasteStart) inPaste_ = true;

@@ -7,8 +7,9 @@
 // watch_keys.h): Ctrl+S becomes a pause event and is taken out, Ctrl+P
 // becomes a printer echo event and goes on as Ctrl+PrtSc. A bracketed paste
 // (between CSI 200~ and CSI 201~, or a quiet time when the end marker is
-// lost) is typed: its control bytes are keys, never events. Decoding stops right after a pause event, so that the key behind
-// it can end the pause (takeResumingKey) rather than go to the reader.
+// lost) is typed: its control bytes are keys, never events. Decoding stops right after a pause
+// event, so that the key behind it can end the pause (takeResumingKey) rather than go to the
+// reader.
 //
 // The terminal's signal keys are the pipeline's to read: outside a key
 // wait (setKeyWait(false): the calculation, the steps between answers, a

@@ -40,12 +40,8 @@ void KeyboardWatch::breakCheck() {
       const WatchEvent event = events_.front();
       events_.pop_front();
       switch (event) {
-        case WatchEvent::pause:
-          paused_ = !paused_;
-          break;
-        case WatchEvent::printerEcho:
-          writer_.togglePrinterEcho();
-          break;
+        case WatchEvent::pause: paused_ = !paused_; break;
+        case WatchEvent::printerEcho: writer_.togglePrinterEcho(); break;
         case WatchEvent::breakKey:
           // During a pause the break is the key that ends it, and no more.
           if (paused_) {
@@ -58,7 +54,7 @@ void KeyboardWatch::breakCheck() {
     }
     if (!paused_) break;
     if (feed_ == nullptr) break;  // nothing could ever resume it
-    writer_.flush();  // the screen as it stands while paused
+    writer_.flush();              // the screen as it stands while paused
     if (feed_->waitWhilePaused(*this)) paused_ = false;
     // Whatever ended the wait may have raised the flag: gather again.
     flag_ = 1;

@@ -121,9 +121,7 @@ bool LineEditor::carryOut(const EditorKey& row) {
     case EditAction::tab: typeText(std::string(kTabStop - index_ % kTabStop, ' ')); break;
     case EditAction::flipInsert: insert_ = !insert_; break;
     case EditAction::flipKeyLine: flipKeyLine(); break;
-    case EditAction::breakOff:
-      moveCursor(line_.size());
-      breaks_.breakNow();
+    case EditAction::breakOff: moveCursor(line_.size()); breaks_.breakNow();
   }
   return false;
 }

@@ -40,21 +40,21 @@ inline constexpr std::size_t kMaxGroupLength = 16;
 // its row says so) and rung the bell (likewise).
 enum class EditAction : std::uint8_t {
   none,
-  endAnswer,       // the whole line, wherever the cursor stands
-  deleteBefore,    // the character before the cursor; at index 0 the one at it
-  deleteAt,        // the character at the cursor
-  left,            // one left
-  right,           // one right; at the end a blank is typed
-  home,            // to index 0
-  end,             // to the end
-  wordLeft,        // to the start of the word before (words: runs of 0-9 A-Z a-z)
-  wordRight,       // to the start of the next word
-  deleteToEnd,     // from the cursor to the end
-  emptyLine,       // the line emptied, the cursor to index 0
-  tab,             // blanks up to the next multiple of 8 of the index
-  flipInsert,      // insert mode on or off
-  flipKeyLine,     // the function key numbers on the bottom row on or off
-  breakOff,        // the cursor behind the line, then the break
+  endAnswer,     // the whole line, wherever the cursor stands
+  deleteBefore,  // the character before the cursor; at index 0 the one at it
+  deleteAt,      // the character at the cursor
+  left,          // one left
+  right,         // one right; at the end a blank is typed
+  home,          // to index 0
+  end,           // to the end
+  wordLeft,      // to the start of the word before (words: runs of 0-9 A-Z a-z)
+  wordRight,     // to the start of the next word
+  deleteToEnd,   // from the cursor to the end
+  emptyLine,     // the line emptied, the cursor to index 0
+  tab,           // blanks up to the next multiple of 8 of the index
+  flipInsert,    // insert mode on or off
+  flipKeyLine,   // the function key numbers on the bottom row on or off
+  breakOff,      // the cursor behind the line, then the break
 };
 
 // One key of the editor: its PC character code and, where it has one, the

@@ -33,7 +33,8 @@ SixteenDigits digitsOfInteger(Uint128 magnitude) {
     ++digitCount;
   }
   if (digitCount <= 16) {
-    const auto scale = static_cast<std::uint64_t>(kPowersOfTen[static_cast<std::size_t>(16 - digitCount)]);
+    const auto scale =
+        static_cast<std::uint64_t>(kPowersOfTen[static_cast<std::size_t>(16 - digitCount)]);
     return {static_cast<std::uint64_t>(magnitude) * scale, digitCount};
   }
   const Uint128 divisor = kPowersOfTen[static_cast<std::size_t>(digitCount - 16)];
@@ -59,8 +60,10 @@ Quotient scaledQuotient(std::uint64_t mantissa, int tenPower, int twoPower) {
     multiplySmall(product, kTenPow19);
     remaining -= 19;
   }
-  multiplySmall(product, static_cast<std::uint64_t>(kPowersOfTen[static_cast<std::size_t>(remaining)]));
-  return {bitsFrom(product, twoPower), bitAt(product, twoPower - 1) && anyBitBelow(product, twoPower - 1)};
+  multiplySmall(product,
+                static_cast<std::uint64_t>(kPowersOfTen[static_cast<std::size_t>(remaining)]));
+  return {bitsFrom(product, twoPower),
+          bitAt(product, twoPower - 1) && anyBitBelow(product, twoPower - 1)};
 }
 
 // Sixteen digits of mantissa / 2^twoPower, twoPower >= 1, mantissa < 2^24.

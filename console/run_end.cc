@@ -62,8 +62,7 @@ void idlePause() {
 
 void endProgram(const ReportTarget& target, Keyboard& keyboard, const EndCondition& condition,
                 const Redirection& redirection) {
-  const bool request =
-      condition.ending != Ending::normalEnd || redirection.keyRequestAtNormalEnd();
+  const bool request = condition.ending != Ending::normalEnd || redirection.keyRequestAtNormalEnd();
   if (request && redirection.keyRequestAtEnd()) {
     target.write(std::string("\r\n").append(message::kKeyRequest));
     idlePause();

@@ -8,9 +8,12 @@ namespace {
 
 constexpr std::array kBanner{
     BannerLineText{kBannerBorder, line::kBannerTop},
-    BannerLineText{cp866Text<"                 =   РАСЧЕТ   КАТУШЕК   ИНДУКТИВНОСТИ  =">(), line::kBannerTitle},
-    BannerLineText{cp866Text<"                 =     без ферромагнитного сердечника  =">(), line::kBannerSubtitle},
-    BannerLineText{cp866Text<"                 =     ручная работа фирмы  K.T.R.W.   =">(), line::kBannerMaker},
+    BannerLineText{cp866Text<"                 =   РАСЧЕТ   КАТУШЕК   ИНДУКТИВНОСТИ  =">(),
+                   line::kBannerTitle},
+    BannerLineText{cp866Text<"                 =     без ферромагнитного сердечника  =">(),
+                   line::kBannerSubtitle},
+    BannerLineText{cp866Text<"                 =     ручная работа фирмы  K.T.R.W.   =">(),
+                   line::kBannerMaker},
     BannerLineText{kBannerBorder, line::kBannerBottom},
 };
 

@@ -15,13 +15,13 @@ namespace zepra::table {
 namespace {
 
 constexpr std::array<std::string_view, kFigureCount> kFigureNames{
-    "layers",           "turns",    "turns_per_layer", "overall_diameter_mm", "mean_diameter_mm",
-    "depth_mm",         "length_mm", "wire_length_m",  "inductance_mh",       "resistance_ohm"};
+    "layers",   "turns",     "turns_per_layer", "overall_diameter_mm", "mean_diameter_mm",
+    "depth_mm", "length_mm", "wire_length_m",   "inductance_mh",       "resistance_ohm"};
 
 constexpr std::array<ReportItem, kFigureCount> kFigureItems{
-    ReportItem::LayerCount,      ReportItem::TurnCount,     ReportItem::TurnsPerLayer,
-    ReportItem::OverallDiameter, ReportItem::MeanDiameter,  ReportItem::WindingDepth,
-    ReportItem::WindingLength,   ReportItem::WireLength,    ReportItem::ActualInductance,
+    ReportItem::LayerCount,      ReportItem::TurnCount,    ReportItem::TurnsPerLayer,
+    ReportItem::OverallDiameter, ReportItem::MeanDiameter, ReportItem::WindingDepth,
+    ReportItem::WindingLength,   ReportItem::WireLength,   ReportItem::ActualInductance,
     ReportItem::DcResistance};
 
 std::size_t figureIndexOf(ReportItem item) {
@@ -77,7 +77,9 @@ std::string_view statusName(RowStatus status) {
   return "bad-row";
 }
 
-std::string_view figureName(Figure figure) { return kFigureNames[static_cast<std::size_t>(figure)]; }
+std::string_view figureName(Figure figure) {
+  return kFigureNames[static_cast<std::size_t>(figure)];
+}
 ReportItem reportItemOf(Figure figure) { return kFigureItems[static_cast<std::size_t>(figure)]; }
 
 std::string refusalReason(std::string_view answer) {

@@ -10,7 +10,8 @@ namespace zepra::table {
 namespace {
 
 bool readsBackTo(const char* begin, const char* end, float value) {
-  const ParsedAnswer parsed = parseAnswer(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+  const ParsedAnswer parsed =
+      parseAnswer(std::string_view(begin, static_cast<std::size_t>(end - begin)));
   if (parsed.refusal) return false;
   std::uint32_t want = 0;
   std::uint32_t got = 0;
@@ -36,10 +37,12 @@ std::string shortestFigureText(float value) {
   // grammar may now and then want more).
   char buffer[40];
   for (int digits = 1; digits <= 17; ++digits) {
-    const int length = std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
+    const int length =
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
     for (int index = 0; index < length; ++index)
       if (buffer[index] == ',') buffer[index] = '.';  // whatever the C library's locale
-    if (readsBackTo(buffer, buffer + length, value)) return std::string(buffer, static_cast<std::size_t>(length));
+    if (readsBackTo(buffer, buffer + length, value))
+      return std::string(buffer, static_cast<std::size_t>(length));
   }
   return std::string(buffer);
 }

@@ -11,7 +11,7 @@ namespace {
 
 struct Record {
   std::vector<std::string> fields;
-  std::string error;  // without the place
+  std::string error;           // without the place
   std::size_t errorField = 0;  // 1-based, 0 for the row as a whole
 };
 
@@ -139,8 +139,7 @@ InputTable::InputTable(std::string text, std::string_view name)
     const std::size_t next = end == std::string::npos ? text_.size() : end + 1;
     if (end == std::string::npos) end = text_.size();
     // CR LF, and a lone CR at the very end, end a row as LF does.
-    if (end > offset && text_[end - 1] == '\r')
-      --end;
+    if (end > offset && text_[end - 1] == '\r') --end;
     lines_.push_back({offset, end});
     offset = next;
   }
@@ -157,7 +156,8 @@ InputTable::InputTable(std::string text, std::string_view name)
 
 InputRow InputTable::row(std::size_t index) const {
   const Line& line = lines_[index];
-  Record record = readRecord(std::string_view(text_.data() + line.begin, line.end - line.begin), tabs_);
+  Record record =
+      readRecord(std::string_view(text_.data() + line.begin, line.end - line.begin), tabs_);
   InputRow row;
   if (record.error.empty()) {
     if (isBlank(record)) {

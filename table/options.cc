@@ -22,10 +22,10 @@ struct Named {
 };
 
 constexpr std::array<Named<OutputFormat>, 5> kFormats{{{"csv", OutputFormat::csv},
-                                                        {"tsv", OutputFormat::tsv},
-                                                        {"jsonl", OutputFormat::jsonLines},
-                                                        {"json-lines", OutputFormat::jsonLines},
-                                                        {"table", OutputFormat::plain}}};
+                                                       {"tsv", OutputFormat::tsv},
+                                                       {"jsonl", OutputFormat::jsonLines},
+                                                       {"json-lines", OutputFormat::jsonLines},
+                                                       {"table", OutputFormat::plain}}};
 constexpr std::array<Named<FigureStyle>, 2> kFigureStyles{
     {{"report", FigureStyle::report}, {"shortest", FigureStyle::shortest}}};
 
@@ -105,7 +105,8 @@ ParsedOptions parseOptions(std::span<const std::string> arguments, bool windowsH
     } else if (name == "--format") {
       if (auto format = value()) {
         options.format = named<OutputFormat>(*format, kFormats);
-        if (!options.format) parsed.error = "unknown format \"" + *format + "\" (csv, tsv, jsonl or table)";
+        if (!options.format)
+          parsed.error = "unknown format \"" + *format + "\" (csv, tsv, jsonl or table)";
       }
     } else if (name == "--figures") {
       if (auto style = value()) {

@@ -21,7 +21,8 @@ std::array<std::string, kColumns> columnNames() {
 }
 
 // The width of each column of the plain table.
-constexpr std::array<std::size_t, kColumns> kPlainWidths{10, 8, 8, 6, 5, 15, 19, 16, 8, 9, 13, 13, 14, 10, 0};
+constexpr std::array<std::size_t, kColumns> kPlainWidths{10, 8, 8,  6,  5,  15, 19, 16,
+                                                         8,  9, 13, 13, 14, 10, 0};
 
 std::string lineEndOf(const OutputStyle& style) {
   return style.format == OutputFormat::csv ? std::string("\r\n") : std::string(style.lineEnd);
@@ -100,7 +101,8 @@ std::string headerText(const OutputStyle& style) {
   return joined(style, columnNames());
 }
 
-std::string rowText(const OutputStyle& style, const RowAnswers& answers, const RowOutcome& outcome) {
+std::string rowText(const OutputStyle& style, const RowAnswers& answers,
+                    const RowOutcome& outcome) {
   const bool designed = outcome.status == RowStatus::designed;
   if (style.format == OutputFormat::jsonLines) {
     static const std::array<std::string, kColumns> names = columnNames();

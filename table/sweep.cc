@@ -42,7 +42,8 @@ std::optional<Decimal> readDecimal(std::string_view text) {
   if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
     ++at;
     bool negativeExponent = false;
-    if (at < text.size() && (text[at] == '-' || text[at] == '+')) negativeExponent = text[at++] == '-';
+    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
+      negativeExponent = text[at++] == '-';
     int exponent = 0;
     bool exponentDigit = false;
     for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
@@ -136,7 +137,7 @@ void expandLinear(const Decimal& from, const Decimal& to, const Decimal& step,
     error = "a zero step";
     return;
   }
-  if ((*b > *a && *s < 0) || (*b < *a && *s > 0)) {
+  if ((*b > *a && *s < 0) || (*b<*a&& * s> 0)) {
     error = "a step whose sign leads away from the end";
     return;
   }
@@ -145,7 +146,8 @@ void expandLinear(const Decimal& from, const Decimal& to, const Decimal& step,
   const bool down = *s < 0;
   const std::uint64_t span = down ? static_cast<std::uint64_t>(*a) - static_cast<std::uint64_t>(*b)
                                   : static_cast<std::uint64_t>(*b) - static_cast<std::uint64_t>(*a);
-  const std::uint64_t stride = down ? 0 - static_cast<std::uint64_t>(*s) : static_cast<std::uint64_t>(*s);
+  const std::uint64_t stride =
+      down ? 0 - static_cast<std::uint64_t>(*s) : static_cast<std::uint64_t>(*s);
   const std::uint64_t count = span / stride + 1;
   if (count > kMaxSweepRows - values.size()) {
     error = "more than " + std::to_string(kMaxSweepRows) + " values";
@@ -164,7 +166,8 @@ void expandLogarithmic(const Decimal& from, const Decimal& to, std::string_view 
                        std::vector<std::string>& values, std::string& error) {
   const auto count = readDecimal(perDecade);
   if (!count || count->exponent != 0 || count->mantissa == 0) {
-    error = count && count->mantissa == 0 ? "a zero step" : "values a decade must be a whole number";
+    error =
+        count && count->mantissa == 0 ? "a zero step" : "values a decade must be a whole number";
     return;
   }
   if (count->mantissa < 0) {
@@ -271,8 +274,8 @@ ValueList expandValues(std::string_view list) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = list.find(',', start);
-    const std::string_view item =
-        list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    const std::string_view item = list.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
     std::string error = expandItem(item, result.values);
     if (!error.empty()) {
       result.error = "\"" + std::string(item) + "\": " + error;
@@ -287,7 +290,8 @@ ValueList expandValues(std::string_view list) {
 
 std::size_t sweepRowCount(std::size_t inductances, std::size_t wires, std::size_t forms) {
   std::uint64_t product = inductances;
-  for (const std::uint64_t factor : {static_cast<std::uint64_t>(wires), static_cast<std::uint64_t>(forms)}) {
+  for (const std::uint64_t factor :
+       {static_cast<std::uint64_t>(wires), static_cast<std::uint64_t>(forms)}) {
     if (factor != 0 && product > kMaxSweepRows / factor) return kMaxSweepRows + 1;
     product *= factor;
   }

@@ -19,7 +19,8 @@ TableRun::TableRun(const TableOptions& options, const OutputStyle& style,
       forms_(std::move(forms)) {
   for (const InputTable& file : files_) fileRowCount_ += file.rowCount();
   if (!inductances_.values.empty())
-    sweepRows_ = sweepRowCount(inductances_.values.size(), wires_.values.size(), forms_.values.size());
+    sweepRows_ =
+        sweepRowCount(inductances_.values.size(), wires_.values.size(), forms_.values.size());
 }
 
 InputRow TableRun::row(std::size_t index) const {
@@ -117,7 +118,8 @@ OpenedRun openRun(const TableOptions& options, const OutputStyle& style,
   std::vector<InputTable> files;
   for (InputText& input : inputs) files.emplace_back(std::move(input.text), input.name);
   ValueList lists[3];
-  const std::optional<std::string>* specs[3] = {&options.inductances, &options.wires, &options.forms};
+  const std::optional<std::string>* specs[3] = {&options.inductances, &options.wires,
+                                                &options.forms};
   const char* names[3] = {"--inductance", "--wire", "--form"};
   for (int index = 0; index < 3; ++index) {
     if (!*specs[index]) continue;
@@ -127,9 +129,8 @@ OpenedRun openRun(const TableOptions& options, const OutputStyle& style,
       return opened;
     }
   }
-  if (options.inductances &&
-      sweepRowCount(lists[0].values.size(), lists[1].values.size(), lists[2].values.size()) >
-          kMaxSweepRows) {
+  if (options.inductances && sweepRowCount(lists[0].values.size(), lists[1].values.size(),
+                                           lists[2].values.size()) > kMaxSweepRows) {
     opened.error = "the sweep has " + std::to_string(lists[0].values.size()) + " x " +
                    std::to_string(lists[1].values.size()) + " x " +
                    std::to_string(lists[2].values.size()) + " rows, more than " +

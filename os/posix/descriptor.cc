@@ -46,8 +46,8 @@ bool waitReadable(int fd) {
 bool sameTerminal(int fdA, int fdB) {
   struct stat a {};
   struct stat b {};
-  return ::fstat(fdA, &a) == 0 && ::fstat(fdB, &b) == 0 && S_ISCHR(a.st_mode) && S_ISCHR(b.st_mode) &&
-         a.st_rdev == b.st_rdev;
+  return ::fstat(fdA, &a) == 0 && ::fstat(fdB, &b) == 0 && S_ISCHR(a.st_mode) &&
+         S_ISCHR(b.st_mode) && a.st_rdev == b.st_rdev;
 }
 
 bool inForeground(int fd) {

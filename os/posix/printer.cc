@@ -15,25 +15,19 @@ std::string_view printerMessage(int errorNumber) {
     case ENOENT:
     case ENXIO:
     case ENODEV:
-    case ENOTDIR:
-      return message::kDeviceUnavailable;
+    case ENOTDIR: return message::kDeviceUnavailable;
     case EAGAIN:
 #if EWOULDBLOCK != EAGAIN
     case EWOULDBLOCK:
 #endif
     case ETIMEDOUT:
-    case EBUSY:
-      return message::kDeviceTimeout;
-    case ENOSPC:
-      return message::kOutOfPaper;
-    case EIO:
-      return message::kDeviceFault;
+    case EBUSY: return message::kDeviceTimeout;
+    case ENOSPC: return message::kOutOfPaper;
+    case EIO: return message::kDeviceFault;
     case EACCES:
     case EPERM:
-    case EROFS:
-      return message::kPermissionDenied;
-    default:
-      return message::kDeviceIoError;
+    case EROFS: return message::kPermissionDenied;
+    default: return message::kDeviceIoError;
   }
 }
 

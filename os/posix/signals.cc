@@ -29,7 +29,7 @@ namespace {
 struct SignalState {
   volatile std::sig_atomic_t flag = 0;
   volatile std::sig_atomic_t interrupts = 0;
-  volatile std::sig_atomic_t continues = 0;  // also the stops that did not happen
+  volatile std::sig_atomic_t continues = 0;        // also the stops that did not happen
   volatile std::sig_atomic_t continueSignals = 0;  // SIGCONT alone
   volatile std::sig_atomic_t resizes = 0;
   volatile std::sig_atomic_t inputs = 0;
@@ -128,10 +128,17 @@ struct Watched {
   bool keepsIgnored;
 };
 constexpr Watched kWatched[] = {
-    {SIGINT, onInterrupt, true}, {SIGCONT, onContinue, false}, {SIGTSTP, onStop, true},
-    {SIGTTIN, onStop, true},     {SIGTTOU, onStop, true},
-    {SIGIO, onInput, false},     {SIGTERM, onEnd, true},       {SIGQUIT, onEnd, true},
-    {SIGHUP, onEnd, true},       {SIGPIPE, nullptr, false},    {SIGWINCH, onResize, false},
+    {SIGINT, onInterrupt, true},
+    {SIGCONT, onContinue, false},
+    {SIGTSTP, onStop, true},
+    {SIGTTIN, onStop, true},
+    {SIGTTOU, onStop, true},
+    {SIGIO, onInput, false},
+    {SIGTERM, onEnd, true},
+    {SIGQUIT, onEnd, true},
+    {SIGHUP, onEnd, true},
+    {SIGPIPE, nullptr, false},
+    {SIGWINCH, onResize, false},
     // A file grown past its size limit: the write fails (EFBIG) and is
     // handled as on a full disc.
     {SIGXFSZ, nullptr, false},
@@ -154,17 +161,14 @@ bool endsByDefault(int signal) {
     case SIGCONT:
     case SIGCHLD:
     case SIGURG:
-    case SIGWINCH:
-      return false;
+    case SIGWINCH: return false;
 #ifdef ZEPRA_SANITIZED_FAULTS
     case SIGSEGV:
     case SIGBUS:
     case SIGILL:
-    case SIGFPE:
-      return false;
+    case SIGFPE: return false;
 #endif
-    default:
-      return true;
+    default: return true;
   }
 }
 

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 
 #include "os/posix/terminal_restore.h"
@@ -79,8 +79,9 @@ GlyphEncoding makeGlyphEncoding(CodePage page, std::string_view charset) {
       char* out = converted;
       std::size_t outLeft = sizeof converted;
       ::iconv(converter, nullptr, nullptr, nullptr, nullptr);
-      const bool ok = ::iconv(converter, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1) &&
-                      ::iconv(converter, nullptr, nullptr, &out, &outLeft) != static_cast<std::size_t>(-1);
+      const bool ok =
+          ::iconv(converter, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1) &&
+          ::iconv(converter, nullptr, nullptr, &out, &outLeft) != static_cast<std::size_t>(-1);
       const std::string_view result(converted, static_cast<std::size_t>(out - converted));
       if (ok && !result.empty() && result.size() <= glyph.bytes.size() && isControlFree(result)) {
         std::copy(result.begin(), result.end(), glyph.bytes.begin());
@@ -89,7 +90,8 @@ GlyphEncoding makeGlyphEncoding(CodePage page, std::string_view charset) {
         glyph = singleByte('?');
       }
     } else {
-      glyph = singleByte(codePoint >= 0x20 && codePoint < 0x7F ? static_cast<char>(codePoint) : '?');
+      glyph =
+          singleByte(codePoint >= 0x20 && codePoint < 0x7F ? static_cast<char>(codePoint) : '?');
     }
   }
   if (converter != kNoConverter) ::iconv_close(converter);
@@ -116,11 +118,12 @@ std::optional<SingleByteKeys> makeSingleByteKeys(CodePage page, std::string_view
       continue;  // EILSEQ: a byte the set leaves unused
     }
     if (sizeof converted - outLeft != 4) continue;
-    const char32_t codePoint = static_cast<char32_t>(converted[0]) | static_cast<char32_t>(converted[1]) << 8 |
-                               static_cast<char32_t>(converted[2]) << 16 |
-                               static_cast<char32_t>(converted[3]) << 24;
+    const char32_t codePoint =
+        static_cast<char32_t>(converted[0]) | static_cast<char32_t>(converted[1]) << 8 |
+        static_cast<char32_t>(converted[2]) << 16 | static_cast<char32_t>(converted[3]) << 24;
     // C1 controls type nothing; the code page has no glyph for them anyway.
-    if (const std::optional<unsigned char> code = byteForCodePoint(page, codePoint); code && *code >= 0x20) {
+    if (const std::optional<unsigned char> code = byteForCodePoint(page, codePoint);
+        code && *code >= 0x20) {
       keys[static_cast<std::size_t>(b - 0x80)] = *code;
     }
   }

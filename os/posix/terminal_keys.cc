@@ -1,8 +1,8 @@
 #include "os/posix/terminal_keys.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <poll.h>
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -96,8 +96,8 @@ class TerminalKeys::KeyWait {
   bool outer_;
 };
 
-TerminalKeys::TerminalKeys(int fd, Terminal* display, SignalWatch& signals,
-                           KeyboardWatch& watch, const KeyDecoderSetup& setup)
+TerminalKeys::TerminalKeys(int fd, Terminal* display, SignalWatch& signals, KeyboardWatch& watch,
+                           const KeyDecoderSetup& setup)
     : fd_(fd),
       asyncFd_(openAsyncDescriptor(fd, signals)),
       display_(display),
@@ -256,14 +256,9 @@ std::optional<Key> TerminalKeys::nextKey() {
     }
     if (ended_) return std::nullopt;
     switch (waitInput(pipeline_.bytesWaiting() ? kEscapeTimeoutMs : -1)) {
-      case Arrival::bytes:
-        decodeBytes(false);
-        break;
-      case Arrival::timeout:
-        decodeBytes(true);
-        break;
-      case Arrival::signal:
-        break;
+      case Arrival::bytes: decodeBytes(false); break;
+      case Arrival::timeout: decodeBytes(true); break;
+      case Arrival::signal: break;
     }
   }
 }

@@ -123,8 +123,8 @@ class TerminalKeys final : public KeySource, public Keyboard, public WatchFeed {
   // The pipeline's decode, its events recorded into the watch.
   void decodeBytes(bool settle);
 
-  int fd_;        // the caller's: written to, and polled in key waits
-  int asyncFd_;   // our own descriptor of the terminal, with O_ASYNC; or -1
+  int fd_;       // the caller's: written to, and polled in key waits
+  int asyncFd_;  // our own descriptor of the terminal, with O_ASYNC; or -1
   Terminal* display_;
   SignalWatch& signals_;
   KeyboardWatch& watch_;

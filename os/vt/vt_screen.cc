@@ -14,12 +14,15 @@ constexpr std::string_view kDefaultColours = "\x1b[0m";
 constexpr std::string_view kFullRegion = "\x1b[r";
 constexpr std::string_view kCursorHide = "\x1b[?25l";
 constexpr std::string_view kCursorShow = "\x1b[?25h";
-constexpr std::string_view kIndex = "\x1b"
-                                    "D";
-constexpr std::string_view kSaveCursor = "\x1b"
-                                         "7";
-constexpr std::string_view kRestoreCursor = "\x1b"
-                                            "8";
+constexpr std::string_view kIndex =
+    "\x1b"
+    "D";
+constexpr std::string_view kSaveCursor =
+    "\x1b"
+    "7";
+constexpr std::string_view kRestoreCursor =
+    "\x1b"
+    "8";
 constexpr std::string_view kEraseBelow = "\x1b[J";
 // Insert one blank cell at the cursor (ICH) and delete the cell at the
 // cursor (DCH): the rest of the row moves right or left by one.
@@ -408,7 +411,8 @@ void VtScreen::viewScroll(int top, int bottom) {
     setRegion(first - offset_, last - offset_);
     moveTo(last - offset_, 1);
     out_ += kIndex;
-    for (int row = first; row < last; ++row) changed_[static_cast<std::size_t>(row - 1)] = changed(row + 1);
+    for (int row = first; row < last; ++row)
+      changed_[static_cast<std::size_t>(row - 1)] = changed(row + 1);
   }
   changed_[static_cast<std::size_t>(last - 1)] = last < bottom || first == last;
 }

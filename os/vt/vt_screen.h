@@ -10,8 +10,8 @@
 // computed from the position the terminal's cursor really has after the
 // bytes built so far, so a run of glyphs on one row costs one cursor move at
 // most, and each move is the shortest of a position (CUP), line feeds,
-// back spaces and moves along the row (CUB, CUF). The cursor is hidden while drawing and, when it is to be shown,
-// shown again by finishFrame() at the place and in the shape last asked for.
+// back spaces and moves along the row (CUB, CUF). The cursor is hidden while drawing and, when it
+// is to be shown, shown again by finishFrame() at the place and in the shape last asked for.
 //
 // Nothing is built before the first drawing operation, so an output that
 // only uses writePlain (a start-up failure) leaves the scroll region, the

@@ -82,7 +82,8 @@ BrowserInput controlChord(std::string_view code) {
     case ']': return character(0x1D);
     case '6': return character(0x1E);
     case '-': return character(0x1F);
-    case '2': case ' ': return named(KeyName::ctrl2);
+    case '2':
+    case ' ': return named(KeyName::ctrl2);
     default: return named(KeyName::other);
   }
 }

@@ -14,6 +14,8 @@ namespace {
 
 // The page's side: Module.zepraPage, set by web/zepra-page.js before the
 // module starts.
+// The JavaScript bodies are the page's, in its own style.
+// clang-format off
 EM_JS(int, page_present, (), { return typeof Module.zepraPage === 'object' ? 1 : 0; });
 EM_JS(void, page_ended, (int code), { Module.zepraPage.ended(code); });
 EM_JS(void, page_glyphs, (const char32_t* table), {
@@ -71,6 +73,7 @@ EM_JS(void, page_turn_limit, (const char* bytes, int count), {
   Module.zepraPage.turnLimit(HEAPU8.slice(bytes, bytes + count));
 });
 EM_JS(void, page_out_of_memory, (), { Module.zepraPage.outOfMemory(); });
+// clang-format on
 
 int size(std::string_view bytes) { return static_cast<int>(bytes.size()); }
 

@@ -16,10 +16,10 @@
 #include <string_view>
 
 #include "console/answer_reader.h"
+#include "console/byte_stream.h"
 #include "console/code_page.h"
 #include "console/display.h"
 #include "console/edition_texts.h"
-#include "console/byte_stream.h"
 #include "console/key.h"
 #include "console/keyboard.h"
 #include "console/keyboard_watch.h"

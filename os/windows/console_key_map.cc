@@ -128,10 +128,8 @@ ConsoleKey ConsoleKeyMap::mapPress(const ConsoleKeyEvent& e) {
     case vk::kReturn:
       if (alt) return named(KeyName::other);
       return key(Key::character(ctrl ? 10 : 13));
-    case vk::kEscape:
-      return alt ? named(KeyName::other) : key(Key::character(27));
-    default:
-      break;
+    case vk::kEscape: return alt ? named(KeyName::other) : key(Key::character(27));
+    default: break;
   }
   if (v >= vk::kF1 && v <= vk::kF12) {
     const auto n = static_cast<std::uint8_t>(v - vk::kF1 + 1);

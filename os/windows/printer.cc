@@ -13,24 +13,18 @@ std::string_view printerMessage(unsigned long errorCode) {
     case ERROR_BAD_UNIT:
     case ERROR_DEV_NOT_EXIST:
     case ERROR_BAD_NETPATH:
-    case ERROR_INVALID_NAME:
-      return message::kDeviceUnavailable;
+    case ERROR_INVALID_NAME: return message::kDeviceUnavailable;
     case ERROR_SEM_TIMEOUT:
     case ERROR_TIMEOUT:
-    case ERROR_BUSY:
-      return message::kDeviceTimeout;
-    case ERROR_OUT_OF_PAPER:
-      return message::kOutOfPaper;
+    case ERROR_BUSY: return message::kDeviceTimeout;
+    case ERROR_OUT_OF_PAPER: return message::kOutOfPaper;
     case ERROR_NOT_READY:
     case ERROR_WRITE_FAULT:
-    case ERROR_GEN_FAILURE:
-      return message::kDeviceFault;
+    case ERROR_GEN_FAILURE: return message::kDeviceFault;
     case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
-    case ERROR_SHARING_VIOLATION:
-      return message::kPermissionDenied;
-    default:
-      return message::kDeviceIoError;
+    case ERROR_SHARING_VIOLATION: return message::kPermissionDenied;
+    default: return message::kDeviceIoError;
   }
 }
 

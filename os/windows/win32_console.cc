@@ -10,11 +10,12 @@
 
 namespace zepra {
 
-static_assert(control_key::kRightAlt == RIGHT_ALT_PRESSED && control_key::kLeftAlt == LEFT_ALT_PRESSED &&
-              control_key::kRightCtrl == RIGHT_CTRL_PRESSED && control_key::kLeftCtrl == LEFT_CTRL_PRESSED &&
-              control_key::kShift == SHIFT_PRESSED && control_key::kNumLock == NUMLOCK_ON &&
-              control_key::kScrollLock == SCROLLLOCK_ON && control_key::kCapsLock == CAPSLOCK_ON &&
-              control_key::kEnhancedKey == ENHANCED_KEY);
+static_assert(control_key::kRightAlt == RIGHT_ALT_PRESSED &&
+              control_key::kLeftAlt == LEFT_ALT_PRESSED &&
+              control_key::kRightCtrl == RIGHT_CTRL_PRESSED &&
+              control_key::kLeftCtrl == LEFT_CTRL_PRESSED && control_key::kShift == SHIFT_PRESSED &&
+              control_key::kNumLock == NUMLOCK_ON && control_key::kScrollLock == SCROLLLOCK_ON &&
+              control_key::kCapsLock == CAPSLOCK_ON && control_key::kEnhancedKey == ENHANCED_KEY);
 
 namespace {
 
@@ -67,7 +68,8 @@ BOOL WINAPI onConsoleEvent(DWORD type) {
 
 bool isConsole(void* handle) {
   DWORD mode = 0;
-  return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+         ::GetConsoleMode(handle, &mode) != 0;
 }
 bool consoleIsItsOwn() {
   DWORD processes[2] = {};
@@ -96,7 +98,9 @@ ConsoleBreaks::~ConsoleBreaks() {
 
 volatile std::sig_atomic_t& ConsoleBreaks::flag() { return gFlag; }
 
-unsigned ConsoleBreaks::takeBreaks() { return static_cast<unsigned>(::InterlockedExchange(&gBreaks, 0)); }
+unsigned ConsoleBreaks::takeBreaks() {
+  return static_cast<unsigned>(::InterlockedExchange(&gBreaks, 0));
+}
 
 void* ConsoleBreaks::wakeEvent() const { return gWake; }
 
@@ -122,10 +126,12 @@ Win32ConsoleApi::Win32ConsoleApi(void* output) : output_(output) {
     std::vector<CHAR_INFO> cells(static_cast<std::size_t>(start_.width) *
                                  static_cast<std::size_t>(start_.rows));
     SMALL_RECT region = info.srWindow;
-    if (::ReadConsoleOutputW(output_, cells.data(),
-                             COORD{static_cast<SHORT>(start_.width), static_cast<SHORT>(start_.rows)},
-                             COORD{0, 0}, &region) != 0) {
-      for (const CHAR_INFO& c : cells) start_.cells.push_back(static_cast<char16_t>(c.Char.UnicodeChar));
+    if (::ReadConsoleOutputW(
+            output_, cells.data(),
+            COORD{static_cast<SHORT>(start_.width), static_cast<SHORT>(start_.rows)}, COORD{0, 0},
+            &region) != 0) {
+      for (const CHAR_INFO& c : cells)
+        start_.cells.push_back(static_cast<char16_t>(c.Char.UnicodeChar));
     }
   }
   CONSOLE_CURSOR_INFO cursor{};
@@ -152,17 +158,19 @@ void Win32ConsoleApi::writeRows(int top, int bottom, std::u16string_view cells) 
   }
   SMALL_RECT region{static_cast<SHORT>(left_), static_cast<SHORT>(top_ + top - 1),
                     static_cast<SHORT>(left_ + width - 1), static_cast<SHORT>(top_ + bottom - 1)};
-  ::WriteConsoleOutputW(output_, buffer.data(), COORD{static_cast<SHORT>(width), static_cast<SHORT>(rows)},
-                        COORD{0, 0}, &region);
+  ::WriteConsoleOutputW(output_, buffer.data(),
+                        COORD{static_cast<SHORT>(width), static_cast<SHORT>(rows)}, COORD{0, 0},
+                        &region);
 }
 
 void Win32ConsoleApi::setCursorPosition(int row, int column) {
-  ::SetConsoleCursorPosition(output_, COORD{static_cast<SHORT>(left_ + column - 1),
-                                            static_cast<SHORT>(top_ + row - 1)});
+  ::SetConsoleCursorPosition(
+      output_, COORD{static_cast<SHORT>(left_ + column - 1), static_cast<SHORT>(top_ + row - 1)});
 }
 
 void Win32ConsoleApi::setCursorInfo(int size, bool visible) {
-  const CONSOLE_CURSOR_INFO cursor{static_cast<DWORD>(std::clamp(size, 1, 100)), visible ? TRUE : FALSE};
+  const CONSOLE_CURSOR_INFO cursor{static_cast<DWORD>(std::clamp(size, 1, 100)),
+                                   visible ? TRUE : FALSE};
   ::SetConsoleCursorInfo(output_, &cursor);
 }
 
@@ -180,8 +188,8 @@ ConsoleDisplay openConsoleDisplay(CodePage page, bool inputIsConsole) {
   HANDLE output = standardOutput();
   if (!isConsole(output)) {
     if (!inputIsConsole) return display;
-    output = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           nullptr, OPEN_EXISTING, 0, nullptr);
+    output = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (!isConsole(output)) return display;
   }
   display.api = std::make_unique<Win32ConsoleApi>(output);
@@ -195,7 +203,8 @@ ConsoleTitle::ConsoleTitle(const wchar_t* name) {
   // A title too long for the record is left as it is.
   ::SetLastError(ERROR_SUCCESS);
   const DWORD length = ::GetConsoleTitleW(gRestore.title, std::size(gRestore.title));
-  if (length >= std::size(gRestore.title) - 1 || (length == 0 && ::GetLastError() != ERROR_SUCCESS)) return;
+  if (length >= std::size(gRestore.title) - 1 || (length == 0 && ::GetLastError() != ERROR_SUCCESS))
+    return;
   gRestore.titleSaved = true;
   registerAtExit();
   ::SetConsoleTitleW(name);
@@ -221,7 +230,8 @@ ConsoleKeys::ConsoleKeys(void* input, ConsoleBreaks& breaks, KeyboardWatch& watc
       gRestore.inputModeSaved = true;
       registerAtExit();
     }
-    ::SetConsoleMode(input_, (mode & ~kReadMode) | ENABLE_EXTENDED_FLAGS | (mode & ENABLE_QUICK_EDIT_MODE));
+    ::SetConsoleMode(input_,
+                     (mode & ~kReadMode) | ENABLE_EXTENDED_FLAGS | (mode & ENABLE_QUICK_EDIT_MODE));
   }
   readDone_ = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
   stop_ = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -291,9 +301,9 @@ std::optional<ConsoleKey> ConsoleKeys::mapOne() {
     }
     // A held key repeats its key, never its event.
     if (mapped.key && !mapped.event) {
-      for (unsigned n = 1; n < event.repeatCount; ++n) events_.push_front({event.keyDown, 1, event.virtualKey,
-                                                                            event.scanCode, event.character,
-                                                                            event.controlKeyState});
+      for (unsigned n = 1; n < event.repeatCount; ++n)
+        events_.push_front({event.keyDown, 1, event.virtualKey, event.scanCode, event.character,
+                            event.controlKeyState});
     }
     return mapped;
   }
