@@ -35,12 +35,21 @@ start_program() {
 }
 
 # After the program has ended: the shell's terminal mode is the one found.
+# The command is typed only once the program is gone: keys that come while
+# it is still putting the terminal back may be flushed with its input (a
+# loaded machine's SIGQUIT, with its core dump, took that long).
 expect_mode_as_found() {
-  shell "stty -a > '$WORK/stty_after.part'; mv '$WORK/stty_after.part' '$WORK/stty_after'"
   local i=0
+  while kill -0 "$(cat "$WORK/pid")" 2>/dev/null; do
+    i=$((i + 1))
+    [ "$i" -le 500 ] || fail "the program did not end after $1"
+    sleep 0.02
+  done
+  shell "stty -a > '$WORK/stty_after.part'; mv '$WORK/stty_after.part' '$WORK/stty_after'"
+  i=0
   while [ ! -e "$WORK/stty_after" ]; do
     i=$((i + 1))
-    [ "$i" -le 250 ] || fail "the shell did not come back after $1"
+    [ "$i" -le 500 ] || fail "the shell did not come back after $1"
     sleep 0.02
   done
   diff "$WORK/stty_before" "$WORK/stty_after" || fail "the terminal mode changed after $1"
