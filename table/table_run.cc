@@ -118,12 +118,12 @@ OpenedRun openRun(const TableOptions& options, const OutputStyle& style,
   std::vector<InputTable> files;
   for (InputText& input : inputs) files.emplace_back(std::move(input.text), input.name);
   ValueList lists[3];
-  const std::optional<std::string>* specs[3] = {&options.inductances, &options.wires,
-                                                &options.forms};
+  const std::optional<std::string>* givenLists[3] = {&options.inductances, &options.wires,
+                                                     &options.forms};
   const char* names[3] = {"--inductance", "--wire", "--form"};
   for (int index = 0; index < 3; ++index) {
-    if (!*specs[index]) continue;
-    lists[index] = expandValues(**specs[index]);
+    if (!*givenLists[index]) continue;
+    lists[index] = expandValues(**givenLists[index]);
     if (!lists[index].error.empty()) {
       opened.error = std::string(names[index]) + ": " + lists[index].error;
       return opened;
