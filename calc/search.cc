@@ -253,25 +253,20 @@ struct QuietEnd {
   QuietEnd end{low, high, false};
   for (;;) {
     const bool eventsWaiting = steps.eventsWaiting();
+    TurnPass pass{};
+    bool given = true;
     if constexpr (kDoubleForms) {
       // With no call out: a pass the double forms leave to the extended
       // format is left to searchTurns.
-      TurnPass pass{};
-      const bool given = doublePass(search, low, high, pass);
-      if (eventsWaiting || !given || !pass.faultFree) [[unlikely]]
-        break;
-      if (passEnds(pass, true, target, low, high, state, [](StepLine) {})) {
-        end.searchEnded = true;
-        break;
-      }
+      given = doublePass(search, low, high, pass);
     } else {
-      const TurnPass pass = untestedPass(search, low, high);
-      if (eventsWaiting || !pass.faultFree) [[unlikely]]
-        break;
-      if (passEnds(pass, true, target, low, high, state, [](StepLine) {})) {
-        end.searchEnded = true;
-        break;
-      }
+      pass = untestedPass(search, low, high);
+    }
+    if (eventsWaiting || !given || !pass.faultFree) [[unlikely]]
+      break;
+    if (passEnds(pass, true, target, low, high, state, [](StepLine) {})) {
+      end.searchEnded = true;
+      break;
     }
   }
   end.low = low;
