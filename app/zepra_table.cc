@@ -32,6 +32,9 @@ constexpr std::string_view kProgram = "zepra-table";
 constexpr int kExitUsage = 2;
 constexpr int kExitBadRows = 1;
 constexpr int kExitInterrupted = 130;
+// A worker's stack: the design and its row's text take some kilobytes (the
+// sanitizers' builds some times more).
+constexpr std::size_t kWorkerStack = std::size_t{1} << 20;
 
 #ifdef _WIN32
 constexpr bool kWindows = true;
@@ -188,14 +191,17 @@ class Sweep {
         chunkCount_((total_ + kChunkRows - 1) / kChunkRows),
         chunks_(kChunks),
         // Untouched until a buffer is first taken from it.
-        block_(new char[kChunks * kChunkBytes]) {
+        block_(new char[kChunks * kChunkBytes]),
+        rowTexts_(threads) {
     freeBuffers_.reserve(kChunks);
+    // Taken here, so that a worker takes no memory for an everyday row.
+    for (RowText& rowText : rowTexts_) rowText.text.reserve(kRowTextRoom);
   }
 
   // `write(text, rowsDone)` writes rows' text (or, empty, shows progress).
   template <class Write>
   bool run(Write write) {
-    std::thread firstWorker([this] { work(); });
+    std::thread firstWorker([this] { work(0); });
     bool whole = true;
     for (std::size_t chunkIndex = 0; chunkIndex * kChunkRows < total_ && whole; ++chunkIndex) {
       Chunk& chunk = chunks_[chunkIndex % kChunks];
@@ -260,8 +266,13 @@ class Sweep {
   // A chunk's buffer, from the block; a chunk whose text is longer (long
   // answers, long details) takes more from the heap.
   static constexpr std::size_t kChunkBytes = 16384;
+  static constexpr std::size_t kRowTextRoom = 1024;
   static constexpr std::chrono::microseconds kLookAgain{200};
 
+  // A worker's row text, on a cache line of its own.
+  struct alignas(64) RowText {
+    std::string text;
+  };
   // A row whose outcome the run keeps (TableRun::keepsOf).
   struct Kept {
     InputRow row;
@@ -346,19 +357,18 @@ class Sweep {
   // the threads start in a tree (a thread's start takes some tens of
   // microseconds, and the last one started after all the others would
   // begin late); each joins the ones it started.
-  void work() {
+  void work(unsigned worker) {
     std::vector<std::thread> started;
-    while (workersStarted_.fetch_add(1) < threads_) {
-      started.emplace_back([this] { work(); });
-    }
-    design();
-    for (std::thread& worker : started) worker.join();
+    for (unsigned next; (next = workersStarted_.fetch_add(1)) < threads_;)
+      started.emplace_back([this, next] { work(next); });
+    design(rowTexts_[worker].text);
+    for (std::thread& thread : started) thread.join();
   }
 
-  void design() {
+  // Designs chunks while there are; `text` holds each row's text on its way.
+  void design(std::string& text) {
     setArithmeticMode();  // per thread on x87
     StepGate gate(interrupt_, stopRow, nullptr);
-    std::string text;  // a row's text, its memory kept from row to row
     for (;;) {
       const std::size_t chunkIndex = claimed_.fetch_add(1);
       const std::size_t begin = chunkIndex * kChunkRows;
@@ -417,6 +427,7 @@ class Sweep {
   std::unique_ptr<char[]> block_;
   std::mutex buffersMutex_;
   std::vector<char*> freeBuffers_;
+  std::vector<RowText> rowTexts_;  // each worker's
   std::atomic<std::size_t> buffersMade_{0};
   std::mutex mutex_;
   std::condition_variable workerWake_;
@@ -530,6 +541,7 @@ int runTable(int argc, char** argv) {
     }
   } else {
 #ifndef __EMSCRIPTEN__
+    useThreadStacksOf(kWorkerStack);
     Sweep sweep(run, threads, interrupt);
     whole = sweep.run(write);
 #endif
