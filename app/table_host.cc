@@ -13,6 +13,9 @@
 #include <pthread.h>
 #include <sched.h>
 #endif
+#if defined(__GLIBC__) && !defined(__EMSCRIPTEN__)
+#include <malloc.h>
+#endif
 
 namespace zepra {
 namespace {
@@ -64,6 +67,13 @@ unsigned coreCount() {
 #endif
   const unsigned cores = std::thread::hardware_concurrency();
   return cores == 0 ? 1 : cores;
+#endif
+}
+
+void keepFreedMemory() {
+#if defined(__GLIBC__) && !defined(__EMSCRIPTEN__)
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
 #endif
 }
 

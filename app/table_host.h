@@ -28,6 +28,13 @@ const volatile std::sig_atomic_t* watchInterrupt();
 // affinity, as taskset sets it), 1 where there are no threads.
 unsigned coreCount();
 
+// Memory the program frees stays with it until the process ends, where
+// the C library lets a program choose (glibc: large blocks come from the
+// heap, which is never trimmed). Unmapping memory after threads ran costs
+// an interrupt on every core they ran on; the end of the process unmaps
+// everything at once.
+void keepFreedMemory();
+
 // Threads started from now on have `bytes` of stack, where the C library
 // lets a program choose its threads' default (glibc); elsewhere they keep
 // the platform's. A design needs some kilobytes of stack; glibc's default

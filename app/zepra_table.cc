@@ -444,6 +444,7 @@ class Sweep {
 
 int runTable(int argc, char** argv) {
   useBinaryStandardStreams();
+  keepFreedMemory();
   const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
   const table::ParsedOptions parsed = table::parseOptions(arguments, kWindows);
   if (!parsed.error.empty()) {
