@@ -192,7 +192,8 @@ class Sweep {
         chunks_(kChunks),
         // Untouched until a buffer is first taken from it.
         block_(new char[kChunks * kChunkBytes]),
-        rowTexts_(threads) {
+        rowTexts_(threads),
+        workersLeft_(threads) {
     freeBuffers_.reserve(kChunks);
     // Taken here, so that a worker takes no memory for an everyday row.
     for (RowText& rowText : rowTexts_) rowText.text.reserve(kRowTextRoom);
@@ -201,7 +202,7 @@ class Sweep {
   // `write(text, rowsDone)` writes rows' text (or, empty, shows progress).
   template <class Write>
   bool run(Write write) {
-    std::thread firstWorker([this] { work(0); });
+    std::thread([this] { work(0); }).detach();
     bool whole = true;
     for (std::size_t chunkIndex = 0; chunkIndex * kChunkRows < total_ && whole; ++chunkIndex) {
       Chunk& chunk = chunks_[chunkIndex % kChunks];
@@ -255,7 +256,10 @@ class Sweep {
       std::lock_guard lock(mutex_);
       workerWake_.notify_all();
     }
-    firstWorker.join();
+    // The workers are done with the sweep once each has counted itself out
+    // (their threads' own ends, which take some tens of microseconds each
+    // and may wait for a sleeping core, are theirs alone).
+    while (workersLeft_.load(std::memory_order_acquire) != 0) std::this_thread::yield();
     return whole;
   }
 
@@ -356,13 +360,12 @@ class Sweep {
   // A worker first starts others while there are workers to start, so that
   // the threads start in a tree (a thread's start takes some tens of
   // microseconds, and the last one started after all the others would
-  // begin late); each joins the ones it started.
+  // begin late). Its last touch of the sweep is counting itself out.
   void work(unsigned worker) {
-    std::vector<std::thread> started;
     for (unsigned next; (next = workersStarted_.fetch_add(1)) < threads_;)
-      started.emplace_back([this, next] { work(next); });
+      std::thread([this, next] { work(next); }).detach();
     design(rowTexts_[worker].text);
-    for (std::thread& thread : started) thread.join();
+    workersLeft_.fetch_sub(1, std::memory_order_release);
   }
 
   // Designs chunks while there are; `text` holds each row's text on its way.
@@ -435,6 +438,7 @@ class Sweep {
   // Each on its own cache line: the workers change claimed_ and chunksMade_
   // with every chunk, and read writtenChunks_ before every chunk.
   alignas(64) std::atomic<unsigned> workersStarted_{1};
+  std::atomic<unsigned> workersLeft_;
   alignas(64) std::atomic<std::size_t> claimed_{0};
   alignas(64) std::atomic<std::size_t> chunksMade_{0};
   alignas(64) std::atomic<std::size_t> writtenChunks_{0};
