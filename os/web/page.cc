@@ -185,8 +185,7 @@ void PageKeys::resumed() {
   flag_ = 1;
 }
 
-bool PageKeys::pull() {
-  bool any = false;
+void PageKeys::pull() {
   std::array<char, 64> code{};
   std::array<char, 64> key{};
   // While the pipeline is full the page keeps the rest.
@@ -195,9 +194,8 @@ bool PageKeys::pull() {
                                         static_cast<int>(key.size()));
     if (modifiers < 0) {
       mayHoldKeys_ = false;
-      return any;
+      return;
     }
-    any = true;
     const BrowserKey press{code.data(), key.data(), (modifiers & 1) != 0, (modifiers & 2) != 0,
                            (modifiers & 4) != 0};
     const BrowserInput input = browserKey(press, page_);
@@ -207,7 +205,6 @@ bool PageKeys::pull() {
       pipeline_.feedKey(*input.key);
     }
   }
-  return any;
 }
 
 void PageKeys::decodeKeys() {

@@ -132,8 +132,8 @@ class PageKeys final : public KeySource, public Keyboard, public WatchFeed {
 
  private:
   // Takes the key presses the page holds into the pipeline, as many as it
-  // has room for. Returns whether any arrived.
-  bool pull();
+  // has room for.
+  void pull();
   // The pipeline's decode, its events recorded into the watch.
   void decodeKeys();
   // What a wait for the page is for (the page's status says it).
