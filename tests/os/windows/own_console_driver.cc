@@ -36,6 +36,7 @@
 // Exit code 0 when the run is as expected.
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -237,8 +238,18 @@ int pauseInSearch(HANDLE input, HANDLE output, HANDLE program) {
     ::Sleep(20);
   }
   pressKey(input, 'C', 0x03, LEFT_CTRL_PRESSED);
-  if (!consoleShows(output, "*Break*", kWaitMs)) return 27;
-  if (consoleRows(output).find("Actual inductance") != std::string::npos) return 28;
+  // *Break* follows the dots, and may wrap at the row's end.
+  const auto unwrapped = [&] {
+    std::string text = consoleRows(output);
+    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+    return text;
+  };
+  const auto breakEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+  while (unwrapped().find("*Break*") == std::string::npos) {
+    if (consoleRows(output).find("Actual inductance") != std::string::npos) return 28;
+    if (std::chrono::steady_clock::now() > breakEnd) return 27;
+    ::Sleep(20);
+  }
   if (!consoleShows(output, "Hit any key to return to system", kWaitMs)) return 29;
   ::Sleep(700);
   pressKey(input, 'X', L'x', 0);
