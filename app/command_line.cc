@@ -23,7 +23,8 @@ CommandLineRequest commandLineRequest(std::span<const char* const> arguments,
   if (arguments.size() < 2 || arguments[1] == nullptr) return CommandLineRequest::none;
   const std::string_view first = arguments[1];
   if (first == "--help" || first == "-h") return CommandLineRequest::usage;
-  if (style == CommandLineStyle::windows && isWindowsHelpSpelling(first)) return CommandLineRequest::usage;
+  if (style == CommandLineStyle::windows && isWindowsHelpSpelling(first))
+    return CommandLineRequest::usage;
   if (first == "--version") return CommandLineRequest::version;
   return CommandLineRequest::none;
 }
