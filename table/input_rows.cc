@@ -1,5 +1,6 @@
 #include "table/input_rows.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "console/answer_parser.h"
@@ -18,6 +19,7 @@ struct Record {
 // The fields of one row, its line end taken off.
 Record readRecord(std::string_view text, bool tabs) {
   Record record;
+  record.fields.reserve(3);
   const char separator = tabs ? '\t' : ',';
   const auto fail = [&](std::string message) {
     if (record.error.empty()) {
@@ -134,6 +136,7 @@ InputTable::InputTable(std::string text, std::string_view name)
   if (text_.starts_with("\xFF\xFE") || text_.starts_with("\xFE\xFF")) text_ = fromUtf16(text_);
   std::size_t offset = 0;
   if (std::string_view(text_).starts_with("\xEF\xBB\xBF")) offset = 3;
+  lines_.reserve(static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\n')) + 1);
   while (offset < text_.size()) {
     std::size_t end = text_.find('\n', offset);
     const std::size_t next = end == std::string::npos ? text_.size() : end + 1;
