@@ -4,13 +4,13 @@
 // table (table/design_row.cc) follow, each step entered on the gate with its
 // line, so that a failure names the same line in both.
 //
-//   210 the inductance asked, 215 converted; 220 the wire diameter asked, 225
-//   converted; 230 the form diameter asked, 235 converted (each answer only
-//   after the one before was converted); 250 the progress word; the layer
-//   search (a dot per layer count tried); 540 the turn-limit test, which
-//   ends the steps past the limit; the finishing computation; 810 the
-//   report's spacing; each report row on its line, its label before its
-//   figure is computed; 999 the end.
+//   the inductance asked, then converted; the wire diameter asked, then
+//   converted; the form diameter asked, then converted (so an answer is
+//   read only after the one before was converted); the progress word; the
+//   layer search (a dot per layer count tried); the turn-limit test, which
+//   ends the steps past the limit; the finishing computation; the report's
+//   spacing; each report row, its label before its figure is computed; the
+//   end.
 //
 // An arithmetic fault ends the steps where it arose, with the fault and the
 // line of the running step (the failure report's). Anything else a step
