@@ -32,6 +32,9 @@ constexpr std::string_view kProgram = "zepra-table";
 constexpr int kExitUsage = 2;
 constexpr int kExitBadRows = 1;
 constexpr int kExitInterrupted = 130;
+// A worker's stack: the design and its row's text take some kilobytes (the
+// sanitizers' builds some times more).
+constexpr std::size_t kWorkerStack = std::size_t{1} << 20;
 
 #ifdef _WIN32
 constexpr bool kWindows = true;
@@ -188,14 +191,18 @@ class Sweep {
         chunkCount_((total_ + kChunkRows - 1) / kChunkRows),
         chunks_(kChunks),
         // Untouched until a buffer is first taken from it.
-        block_(new char[kChunks * kChunkBytes]) {
+        block_(new char[kChunks * kChunkBytes]),
+        rowTexts_(threads),
+        workersLeft_(threads) {
     freeBuffers_.reserve(kChunks);
+    // Taken here, so that a worker takes no memory for an everyday row.
+    for (RowText& rowText : rowTexts_) rowText.text.reserve(kRowTextRoom);
   }
 
   // `write(text, rowsDone)` writes rows' text (or, empty, shows progress).
   template <class Write>
   bool run(Write write) {
-    std::thread firstWorker([this] { work(); });
+    std::thread([this] { work(0); }).detach();
     bool whole = true;
     for (std::size_t chunkIndex = 0; chunkIndex * kChunkRows < total_ && whole; ++chunkIndex) {
       Chunk& chunk = chunks_[chunkIndex % kChunks];
@@ -249,7 +256,10 @@ class Sweep {
       std::lock_guard lock(mutex_);
       workerWake_.notify_all();
     }
-    firstWorker.join();
+    // The workers are done with the sweep once each has counted itself out
+    // (their threads' own ends, which take some tens of microseconds each
+    // and may wait for a sleeping core, are theirs alone).
+    while (workersLeft_.load(std::memory_order_acquire) != 0) std::this_thread::yield();
     return whole;
   }
 
@@ -260,8 +270,13 @@ class Sweep {
   // A chunk's buffer, from the block; a chunk whose text is longer (long
   // answers, long details) takes more from the heap.
   static constexpr std::size_t kChunkBytes = 16384;
+  static constexpr std::size_t kRowTextRoom = 1024;
   static constexpr std::chrono::microseconds kLookAgain{200};
 
+  // A worker's row text, on a cache line of its own.
+  struct alignas(64) RowText {
+    std::string text;
+  };
   // A row whose outcome the run keeps (TableRun::keepsOf).
   struct Kept {
     InputRow row;
@@ -345,20 +360,18 @@ class Sweep {
   // A worker first starts others while there are workers to start, so that
   // the threads start in a tree (a thread's start takes some tens of
   // microseconds, and the last one started after all the others would
-  // begin late); each joins the ones it started.
-  void work() {
-    std::vector<std::thread> started;
-    while (workersStarted_.fetch_add(1) < threads_) {
-      started.emplace_back([this] { work(); });
-    }
-    design();
-    for (std::thread& worker : started) worker.join();
+  // begin late). Its last touch of the sweep is counting itself out.
+  void work(unsigned worker) {
+    for (unsigned next; (next = workersStarted_.fetch_add(1)) < threads_;)
+      std::thread([this, next] { work(next); }).detach();
+    design(rowTexts_[worker].text);
+    workersLeft_.fetch_sub(1, std::memory_order_release);
   }
 
-  void design() {
+  // Designs chunks while there are; `text` holds each row's text on its way.
+  void design(std::string& text) {
     setArithmeticMode();  // per thread on x87
     StepGate gate(interrupt_, stopRow, nullptr);
-    std::string text;  // a row's text, its memory kept from row to row
     for (;;) {
       const std::size_t chunkIndex = claimed_.fetch_add(1);
       const std::size_t begin = chunkIndex * kChunkRows;
@@ -417,6 +430,7 @@ class Sweep {
   std::unique_ptr<char[]> block_;
   std::mutex buffersMutex_;
   std::vector<char*> freeBuffers_;
+  std::vector<RowText> rowTexts_;  // each worker's
   std::atomic<std::size_t> buffersMade_{0};
   std::mutex mutex_;
   std::condition_variable workerWake_;
@@ -424,6 +438,7 @@ class Sweep {
   // Each on its own cache line: the workers change claimed_ and chunksMade_
   // with every chunk, and read writtenChunks_ before every chunk.
   alignas(64) std::atomic<unsigned> workersStarted_{1};
+  std::atomic<unsigned> workersLeft_;
   alignas(64) std::atomic<std::size_t> claimed_{0};
   alignas(64) std::atomic<std::size_t> chunksMade_{0};
   alignas(64) std::atomic<std::size_t> writtenChunks_{0};
@@ -433,6 +448,7 @@ class Sweep {
 
 int runTable(int argc, char** argv) {
   useBinaryStandardStreams();
+  keepFreedMemory();
   const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
   const table::ParsedOptions parsed = table::parseOptions(arguments, kWindows);
   if (!parsed.error.empty()) {
@@ -530,6 +546,7 @@ int runTable(int argc, char** argv) {
     }
   } else {
 #ifndef __EMSCRIPTEN__
+    useThreadStacksOf(kWorkerStack);
     Sweep sweep(run, threads, interrupt);
     whole = sweep.run(write);
 #endif
