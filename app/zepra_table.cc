@@ -34,11 +34,11 @@ constexpr int kExitUsage = 2;
 constexpr int kExitBadRows = 1;
 constexpr int kExitInterrupted = 130;
 // A worker's stack: the design and its row's text take some kilobytes (the
-// sanitizers' builds some times more).
-constexpr std::size_t kWorkerStack = std::size_t{1} << 20;
+// sanitizers' builds some times more); the web build runs its rows on one thread.
+[[maybe_unused]] constexpr std::size_t kWorkerStack = std::size_t{1} << 20;
 // A file of this many bytes holds a thousand rows or so, some milliseconds'
 // work on one thread.
-constexpr std::size_t kManyRowsBytes = 16384;
+[[maybe_unused]] constexpr std::size_t kManyRowsBytes = 16384;
 
 #ifdef _WIN32
 constexpr bool kWindows = true;

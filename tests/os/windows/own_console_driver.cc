@@ -17,6 +17,12 @@
 //       row shows "(mH)? 123*Break*". The launcher puts the events into the
 //       console's input itself (WriteConsoleInput), since a terminal's
 //       Ctrl+C reaches the console as a break event, never as a key.
+//   own_console_driver pause_in_search PROGRAM   in a console of its own,
+//       the answers of a search of some seconds come as key events, then
+//       during its dots the Pause key: the screen stands still, also after
+//       a second Pause (which does not end a pause, as on the PC); the next
+//       key ends it and the dots go on; Ctrl+C as a key event, read during
+//       the search, is the break: *Break* and the key request.
 // In every mode the console's title is the program's name during the run
 // and is put back after it.
 // The driver is attached to no console itself. In the pseudo console it
@@ -25,10 +31,12 @@
 // program (or cmd) suspended with them, leaves the console and only then
 // lets the program run: when it starts, the console is the program's alone
 // (and cmd's). The launcher ends with the program's exit code, or in the
-// mode break_in_answer with its own verdict (0 when the row is as expected).
+// modes break_in_answer and pause_in_search with its own verdict (0 when
+// the console showed what was expected).
 // Exit code 0 when the run is as expected.
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -192,6 +200,63 @@ int breakInAnswer(HANDLE input, HANDLE output, HANDLE program) {
   return verdict;
 }
 
+// Types `text` as the console's key events, one key a character (digits,
+// capitals, '.' and Enter).
+void typeKeys(HANDLE input, const std::string& text) {
+  for (const char c : text) {
+    const bool alphanumeric = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
+    const WORD virtualKey = alphanumeric ? static_cast<WORD>(c)
+                            : c == '.'   ? VK_OEM_PERIOD
+                            : c == '\r'  ? VK_RETURN
+                                         : 0;
+    pressKey(input, virtualKey, static_cast<wchar_t>(c), 0);
+  }
+}
+
+// The mode pause_in_search, run by the launcher with the console's handles.
+int pauseInSearch(HANDLE input, HANDLE output, HANDLE program) {
+  const char* const prompts[] = {"(mH)?", "wire in mm?", "form in mm?"};
+  const char* const answers[] = {"1.5E11\r", "2.54E7\r", "1\r"};
+  for (int i = 0; i < 3; ++i) {
+    if (!consoleShows(output, prompts[i], kWaitMs)) return 20 + i;
+    typeKeys(input, answers[i]);
+  }
+  // A row of dots (the search's dots scroll "calculating" off at once).
+  if (!consoleShows(output, std::string(80, '.'), kWaitMs)) return 23;
+  pressKey(input, VK_PAUSE, 0, 0);
+  ::Sleep(500);
+  const std::string paused = consoleRows(output);
+  ::Sleep(700);
+  if (consoleRows(output) != paused) return 24;  // the pause did not hold
+  pressKey(input, VK_PAUSE, 0, 0);
+  ::Sleep(700);
+  if (consoleRows(output) != paused) return 25;  // the second Pause ended it
+  pressKey(input, 'X', L'x', 0);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (consoleRows(output) == paused) {
+    if (std::chrono::steady_clock::now() > end) return 26;  // still paused
+    ::Sleep(20);
+  }
+  pressKey(input, 'C', 0x03, LEFT_CTRL_PRESSED);
+  // *Break* follows the dots, and may wrap at the row's end.
+  const auto unwrapped = [&] {
+    std::string text = consoleRows(output);
+    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+    return text;
+  };
+  const auto breakEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+  while (unwrapped().find("*Break*") == std::string::npos) {
+    if (consoleRows(output).find("Actual inductance") != std::string::npos) return 28;
+    if (std::chrono::steady_clock::now() > breakEnd) return 27;
+    ::Sleep(20);
+  }
+  if (!consoleShows(output, "Hit any key to return to system", kWaitMs)) return 29;
+  ::Sleep(700);
+  pressKey(input, 'X', L'x', 0);
+  if (::WaitForSingleObject(program, kWaitMs) != WAIT_OBJECT_0) return 30;
+  return 0;
+}
+
 // In the pseudo console: starts the program with the console's handles,
 // leaves the console before the program runs, and waits for its end.
 int launch(const std::string& mode, const char* program) {
@@ -214,13 +279,16 @@ int launch(const std::string& mode, const char* program) {
                        nullptr, &startup, &process) == 0) {
     return 100;
   }
-  // In the mode break_in_answer the console's handles stay the
-  // launcher's: its input takes key records, its output is read, while the
-  // console is the program's alone.
-  if (mode == "break_in_answer") {
+  // In the modes break_in_answer and pause_in_search the console's handles
+  // stay the launcher's: its input takes key records, its output is read,
+  // while the console is the program's alone.
+  if (mode == "break_in_answer" || mode == "pause_in_search") {
     ::FreeConsole();
     ::ResumeThread(process.hThread);
-    const int verdict = breakInAnswer(startup.hStdInput, startup.hStdOutput, process.hProcess);
+    const int verdict =
+        mode == "break_in_answer"
+            ? breakInAnswer(startup.hStdInput, startup.hStdOutput, process.hProcess)
+            : pauseInSearch(startup.hStdInput, startup.hStdOutput, process.hProcess);
     if (verdict != 0) ::TerminateProcess(process.hProcess, 1);
     return verdict;
   }
@@ -241,9 +309,10 @@ int main(int argc, char** argv) {
     return launch(argv[2], argv[3]);
   }
   const std::string mode = argc == 3 ? argv[1] : "";
-  const bool injects = mode == "break_in_answer";
+  const bool injects = mode == "break_in_answer" || mode == "pause_in_search";
   if (mode != "alone" && mode != "typeahead" && mode != "cmd" && !injects) {
-    std::printf("usage: own_console_driver alone|typeahead|cmd|break_in_answer PROGRAM\n");
+    std::printf(
+        "usage: own_console_driver alone|typeahead|cmd|break_in_answer|pause_in_search PROGRAM\n");
     return 2;
   }
   const bool alone = mode != "cmd";
@@ -302,7 +371,9 @@ int main(int argc, char** argv) {
     ::CloseHandle(inputWrite);
     reader.join();
     if (verdict != 0) return fail("the launcher's verdict " + std::to_string(verdict) + " (0 passes)");
-    std::printf("PASS: Ctrl+C while an answer is typed breaks behind the answer\n");
+    std::printf("PASS: %s\n", mode == "break_in_answer"
+                                  ? "Ctrl+C while an answer is typed breaks behind the answer"
+                                  : "Pause holds the search, a key ends it, Ctrl+C breaks it");
     return 0;
   }
   const char* const prompts[] = {"(mH)?", "wire in mm?", "form in mm?"};
