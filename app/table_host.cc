@@ -10,7 +10,11 @@
 #include <unistd.h>
 #endif
 #ifdef __linux__
+#include <pthread.h>
 #include <sched.h>
+#endif
+#if defined(__GLIBC__) && !defined(__EMSCRIPTEN__)
+#include <malloc.h>
 #endif
 
 namespace zepra {
@@ -63,6 +67,25 @@ unsigned coreCount() {
 #endif
   const unsigned cores = std::thread::hardware_concurrency();
   return cores == 0 ? 1 : cores;
+#endif
+}
+
+void keepFreedMemory() {
+#if defined(__GLIBC__) && !defined(__EMSCRIPTEN__)
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
+}
+
+void useThreadStacksOf(std::size_t bytes) {
+#if defined(__GLIBC__) && !defined(__EMSCRIPTEN__)
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return;
+  if (pthread_attr_setstacksize(&attributes, bytes) == 0)
+    pthread_setattr_default_np(&attributes);
+  pthread_attr_destroy(&attributes);
+#else
+  (void)bytes;
 #endif
 }
 

@@ -4,6 +4,7 @@
 // binary standard streams, the Ctrl+C flag and the number of cores.
 
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 
 namespace zepra {
@@ -26,5 +27,19 @@ const volatile std::sig_atomic_t* watchInterrupt();
 // The threads to design on: the cores this process may use (on Linux its
 // affinity, as taskset sets it), 1 where there are no threads.
 unsigned coreCount();
+
+// Memory the program frees stays with it until the process ends, where
+// the C library lets a program choose (glibc: large blocks come from the
+// heap, which is never trimmed). Unmapping memory after threads ran costs
+// an interrupt on every core they ran on; the end of the process unmaps
+// everything at once.
+void keepFreedMemory();
+
+// Threads started from now on have `bytes` of stack, where the C library
+// lets a program choose its threads' default (glibc); elsewhere they keep
+// the platform's. A design needs some kilobytes of stack; glibc's default
+// of 8 MiB makes a thread's end dear: beyond its cache of 40 MiB every
+// joined thread's stack is unmapped.
+void useThreadStacksOf(std::size_t bytes);
 
 }  // namespace zepra

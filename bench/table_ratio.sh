@@ -5,8 +5,10 @@
 #   2. zepra-table on all threads against zepra-table -j 1 (goal: >= 0.7 x
 #      the number of cores).
 # Each zepra-table time is the least of RUNS runs (default 10), with hyperfine
-# where it is installed and python3's clock otherwise; the loop runs once.
-# Every run writes to /dev/null; all read the same CSV file. The cores are
+# where it is installed and python3's clock otherwise, of the process alone
+# (no shell starts it: a shell's start, some milliseconds, is no part of
+# zepra-table's time); the loop runs once, in bash. Every run writes to
+# /dev/null; all read the same CSV file. The cores are
 # those the script may use (nproc): "taskset -c 0-3 bench/table_ratio.sh"
 # measures on four.
 #
@@ -30,19 +32,21 @@ awk -v rows="$rows" 'BEGIN {
     printf "%.3g,%.3g,%.3g\n", 10 ^ (-2 + 3 * rand()), 0.1 + 1.9 * rand(), 5 + 95 * rand()
 }' >"$work/rows.csv"
 
-# The least wall time of a command, in seconds: hyperfine's, or python3's
-# clock around the process (/usr/bin/time counts only to 10 ms).
+# The least wall time of a command (its words), in seconds, started without
+# a shell, its output to /dev/null: hyperfine's, or python3's clock around
+# the process (/usr/bin/time counts only to 10 ms).
 least_time() {
   if command -v hyperfine >/dev/null; then
-    hyperfine --runs "$runs" --style none --export-json "$work/h.json" "$1" >/dev/null 2>&1
+    hyperfine --runs "$runs" --shell=none --style none --export-json "$work/h.json" \
+      "$(printf '%q ' "$@")" >/dev/null 2>&1
     python3 -c 'import json,sys; print(min(json.load(open(sys.argv[1]))["results"][0]["times"]))' "$work/h.json"
   else
-    python3 - "$runs" "$1" <<'TIME'
+    python3 - "$runs" "$@" <<'TIME'
 import subprocess, sys, time
 best = None
 for _ in range(int(sys.argv[1])):
     start = time.perf_counter()
-    subprocess.run(["bash", "-c", sys.argv[2]], check=True)
+    subprocess.run(sys.argv[2:], check=True, stdout=subprocess.DEVNULL)
     took = time.perf_counter() - start
     best = took if best is None else min(best, took)
 print(best)
@@ -56,9 +60,9 @@ while IFS=, read -r inductance wire form; do
 done <"$work/rows.csv"
 LOOP
 
-all=$(least_time "'$table' -j $cores '$work/rows.csv' >/dev/null")
-one=$(least_time "'$table' -j 1 '$work/rows.csv' >/dev/null")
-loop=$(runs=1 least_time "bash '$work/loop.sh' >/dev/null 2>&1")
+all=$(least_time "$table" -j "$cores" "$work/rows.csv")
+one=$(least_time "$table" -j 1 "$work/rows.csv")
+loop=$(runs=1 least_time bash -c "bash '$work/loop.sh' 2>/dev/null")
 
 awk -v rows="$rows" -v cores="$cores" -v all="$all" -v one="$one" -v loop="$loop" 'BEGIN {
   printf "%d everyday designs, %d cores\n", rows, cores

@@ -20,18 +20,11 @@ enum class WatchEvent : std::uint8_t {
 // key decoder. Ctrl+S (code 19, the XOFF habit) is the pause key and is taken
 // out of the key stream; Ctrl+P (code 16, the PC's own second printer-echo
 // chord) switches the printer echo and is passed on as Ctrl+PrtSc. The break
-// is Ctrl+C read while no key is awaited (isBreakOutsideKeyWait), or SIGINT.
+// is Ctrl+C read while no key is awaited (the key pipeline's rule,
+// key_pipeline.h), or SIGINT.
 inline constexpr std::uint8_t kPauseStandIn = 0x13;
 inline constexpr std::uint8_t kPrinterEchoStandIn = 0x10;
 inline constexpr std::uint8_t kBreakStandIn = 0x03;
-
-// The break rule of every console that reads its own keys: Ctrl+C (03) read
-// while no key is awaited (the calculation, the steps between answers, a
-// pause) is the break, taken out of the stream, as the terminal's INTR key
-// and the PC's Ctrl+C are; inside a key wait it is the key with that code.
-constexpr bool isBreakOutsideKeyWait(Key key, bool keyWait) {
-  return !keyWait && key == Key::character(kBreakStandIn);
-}
 
 // What the watch makes of one key of the stream: the event it raises, if
 // any, and the key that goes on to the reader, if any.

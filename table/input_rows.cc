@@ -1,5 +1,7 @@
 #include "table/input_rows.h"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 #include "console/answer_parser.h"
@@ -9,10 +11,28 @@
 namespace zepra::table {
 namespace {
 
+// A row's fields: the first three in place (a row of three takes no memory
+// for its list), any more after them.
 struct Record {
-  std::vector<std::string> fields;
+  std::array<std::string, 3> first;
+  std::vector<std::string> more;
+  std::size_t count = 0;
   std::string error;           // without the place
   std::size_t errorField = 0;  // 1-based, 0 for the row as a whole
+
+  void add(std::string&& field) {
+    if (count < first.size()) {
+      first[count] = std::move(field);
+    } else {
+      more.push_back(std::move(field));
+    }
+    ++count;
+  }
+  template <class Visit>
+  void forEach(Visit visit) const {
+    for (std::size_t index = 0; index < std::min(count, first.size()); ++index) visit(first[index]);
+    for (const std::string& field : more) visit(field);
+  }
 };
 
 // The fields of one row, its line end taken off.
@@ -22,7 +42,7 @@ Record readRecord(std::string_view text, bool tabs) {
   const auto fail = [&](std::string message) {
     if (record.error.empty()) {
       record.error = std::move(message);
-      record.errorField = record.fields.size() + 1;  // the field being read
+      record.errorField = record.count + 1;  // the field being read
     }
   };
   std::string field;
@@ -37,7 +57,7 @@ Record readRecord(std::string_view text, bool tabs) {
     }
   };
   const auto endField = [&] {
-    record.fields.push_back(std::move(field));
+    record.add(std::move(field));
     field.clear();
     tooLong = false;
   };
@@ -84,20 +104,21 @@ Record readRecord(std::string_view text, bool tabs) {
 }
 
 bool isBlank(const Record& record) {
-  if (record.fields.size() != 1) return false;
-  for (const char byte : record.fields.front())
+  if (record.count != 1) return false;
+  for (const char byte : record.first.front())
     if (byte != ' ' && byte != '\t' && byte != '\r') return false;
   return true;
 }
 
 bool isHeader(const Record& record) {
   bool letter = false;
-  for (const std::string& field : record.fields) {
-    if (!parseAnswer(field).refusal) return false;
+  bool number = false;
+  record.forEach([&](const std::string& field) {
+    if (!parseAnswer(field).refusal) number = true;
     for (const char byte : field)
       if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')) letter = true;
-  }
-  return letter;
+  });
+  return letter && !number;
 }
 
 // A text as a byte stream.
@@ -134,6 +155,7 @@ InputTable::InputTable(std::string text, std::string_view name)
   if (text_.starts_with("\xFF\xFE") || text_.starts_with("\xFE\xFF")) text_ = fromUtf16(text_);
   std::size_t offset = 0;
   if (std::string_view(text_).starts_with("\xEF\xBB\xBF")) offset = 3;
+  lines_.reserve(static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\n')) + 1);
   while (offset < text_.size()) {
     std::size_t end = text_.find('\n', offset);
     const std::size_t next = end == std::string::npos ? text_.size() : end + 1;
@@ -161,10 +183,10 @@ InputRow InputTable::row(std::size_t index) const {
   InputRow row;
   if (record.error.empty()) {
     if (isBlank(record)) {
-      record.error = record.fields.front().empty() ? "an empty row" : "a blank row";
-    } else if (record.fields.size() != 3) {
+      record.error = record.first.front().empty() ? "an empty row" : "a blank row";
+    } else if (record.count != 3) {
       record.error = "3 fields expected (inductance, wire, form), " +
-                     std::to_string(record.fields.size()) + " found";
+                     std::to_string(record.count) + " found";
     }
     record.errorField = 0;
   }
@@ -173,8 +195,8 @@ InputRow InputTable::row(std::size_t index) const {
     if (record.errorField > 0) place += ", field " + std::to_string(record.errorField);
     row.error = place + ": " + record.error;
   } else {
-    row.answers = {std::move(record.fields[0]), std::move(record.fields[1]),
-                   std::move(record.fields[2])};
+    row.answers = {std::move(record.first[0]), std::move(record.first[1]),
+                   std::move(record.first[2])};
   }
   return row;
 }

@@ -24,32 +24,32 @@ std::array<std::string, kColumns> columnNames() {
 constexpr std::array<std::size_t, kColumns> kPlainWidths{10, 8, 8,  6,  5,  15, 19, 16,
                                                          8,  9, 13, 13, 14, 10, 0};
 
-std::string lineEndOf(const OutputStyle& style) {
-  return style.format == OutputFormat::csv ? std::string("\r\n") : std::string(style.lineEnd);
+std::string_view lineEndOf(const OutputStyle& style) {
+  return style.format == OutputFormat::csv ? std::string_view("\r\n") : style.lineEnd;
 }
 
-std::string csvField(std::string_view text) {
-  bool quote = !text.empty() && (text.front() == ' ' || text.back() == ' ');
-  for (const char byte : text)
+void appendCsvField(std::string& text, std::string_view field) {
+  bool quote = !field.empty() && (field.front() == ' ' || field.back() == ' ');
+  for (const char byte : field)
     if (byte == ',' || byte == '"' || static_cast<unsigned char>(byte) < 0x20) quote = true;
-  if (!quote) return std::string(text);
-  std::string field = "\"";
-  for (const char byte : text) {
-    if (byte == '"') field += '"';
-    field += byte;
+  if (!quote) {
+    text += field;
+    return;
   }
-  return field + '"';
+  text += '"';
+  for (const char byte : field) {
+    if (byte == '"') text += '"';
+    text += byte;
+  }
+  text += '"';
 }
 
-std::string tsvField(std::string_view text) {
-  std::string field(text);
-  for (char& byte : field)
-    if (byte == '\t' || byte == '\n' || byte == '\r') byte = ' ';
-  return field;
+void appendTsvField(std::string& text, std::string_view field) {
+  for (const char byte : field) text += byte == '\t' || byte == '\n' || byte == '\r' ? ' ' : byte;
 }
 
-std::string jsonString(std::string_view text) {
-  std::string json = "\"";
+void appendJsonString(std::string& json, std::string_view text) {
+  json += '"';
   for (const char byte : text) {
     const auto code = static_cast<unsigned char>(byte);
     if (byte == '"' || byte == '\\') {
@@ -65,73 +65,106 @@ std::string jsonString(std::string_view text) {
       json += byte;
     }
   }
-  return json + '"';
+  json += '"';
 }
 
-std::string joined(const OutputStyle& style, const std::array<std::string, kColumns>& cells) {
-  std::string text;
-  for (std::size_t index = 0; index < kColumns; ++index) {
-    if (style.format == OutputFormat::plain) {
-      std::string cell = cells[index];
-      const std::size_t width = kPlainWidths[index];
-      if (index + 1 < kColumns) {
+// A row's cells appended one after another to a text, in the style's form.
+class RowCells {
+ public:
+  RowCells(const OutputStyle& style, std::string& text)
+      : style_(style), text_(text), rowStart_(text.size()) {}
+
+  void add(std::string_view cell) {
+    if (style_.format == OutputFormat::plain) {
+      if (column_ + 1 < kColumns) {
         // Answers and status to the left, figures to the right.
-        const bool right = index >= 3 && index < 3 + kFigureCount;
-        if (cell.size() < width) cell.insert(right ? 0 : cell.size(), width - cell.size(), ' ');
-        text += cell;
-        text += ' ';
+        const std::size_t width = kPlainWidths[column_];
+        const std::size_t pad = cell.size() < width ? width - cell.size() : 0;
+        const bool right = column_ >= 3 && column_ < 3 + kFigureCount;
+        if (right) text_.append(pad, ' ');
+        text_ += cell;
+        if (!right) text_.append(pad, ' ');
+        text_ += ' ';
       } else {
-        text += cell;
+        text_ += cell;
       }
-      continue;
+    } else {
+      if (column_ > 0) text_ += style_.format == OutputFormat::csv ? ',' : '\t';
+      if (style_.format == OutputFormat::csv) {
+        appendCsvField(text_, cell);
+      } else {
+        appendTsvField(text_, cell);
+      }
     }
-    if (index > 0) text += style.format == OutputFormat::csv ? ',' : '\t';
-    text += style.format == OutputFormat::csv ? csvField(cells[index]) : tsvField(cells[index]);
+    ++column_;
   }
-  if (style.format == OutputFormat::plain) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
+
+  void end() {
+    if (style_.format == OutputFormat::plain) {
+      while (text_.size() > rowStart_ && text_.back() == ' ') text_.pop_back();
+    }
+    text_ += lineEndOf(style_);
   }
-  return text + lineEndOf(style);
-}
+
+ private:
+  const OutputStyle& style_;
+  std::string& text_;
+  std::size_t rowStart_;
+  std::size_t column_ = 0;
+};
 
 }  // namespace
 
 std::string headerText(const OutputStyle& style) {
   if (style.format == OutputFormat::jsonLines) return {};
-  return joined(style, columnNames());
+  std::string text;
+  RowCells cells(style, text);
+  for (const std::string& name : columnNames()) cells.add(name);
+  cells.end();
+  return text;
 }
 
-std::string rowText(const OutputStyle& style, const RowAnswers& answers,
-                    const RowOutcome& outcome) {
+void appendRowText(std::string& text, const OutputStyle& style, const RowAnswers& answers,
+                   const RowOutcome& outcome) {
   const bool designed = outcome.status == RowStatus::designed;
   if (style.format == OutputFormat::jsonLines) {
     static const std::array<std::string, kColumns> names = columnNames();
-    std::string text = "{";
+    text += '{';
     const auto key = [&](std::size_t column) {
       if (column > 0) text += ',';
-      text += '"' + names[column] + "\":";
+      text += '"';
+      text += names[column];
+      text += "\":";
     };
-    key(0), text += jsonString(answers.inductanceMh);
-    key(1), text += jsonString(answers.wireDiameterMm);
-    key(2), text += jsonString(answers.formDiameterMm);
+    key(0), appendJsonString(text, answers.inductanceMh);
+    key(1), appendJsonString(text, answers.wireDiameterMm);
+    key(2), appendJsonString(text, answers.formDiameterMm);
     for (std::size_t index = 0; index < kFigureCount; ++index) {
       key(3 + index);
       text += designed ? figureText(outcome.figures[index], style.figures) : "null";
     }
-    key(3 + kFigureCount), text += jsonString(statusName(outcome.status));
-    key(4 + kFigureCount), text += jsonString(outcome.detail);
-    return text + "}" + lineEndOf(style);
+    key(3 + kFigureCount), appendJsonString(text, statusName(outcome.status));
+    key(4 + kFigureCount), appendJsonString(text, outcome.detail);
+    text += '}';
+    text += lineEndOf(style);
+    return;
   }
-  std::array<std::string, kColumns> cells;
-  cells[0] = answers.inductanceMh;
-  cells[1] = answers.wireDiameterMm;
-  cells[2] = answers.formDiameterMm;
-  if (designed)
-    for (std::size_t index = 0; index < kFigureCount; ++index)
-      cells[3 + index] = figureText(outcome.figures[index], style.figures);
-  cells[3 + kFigureCount] = statusName(outcome.status);
-  cells[4 + kFigureCount] = outcome.detail;
-  return joined(style, cells);
+  RowCells cells(style, text);
+  cells.add(answers.inductanceMh);
+  cells.add(answers.wireDiameterMm);
+  cells.add(answers.formDiameterMm);
+  for (std::size_t index = 0; index < kFigureCount; ++index)
+    cells.add(designed ? figureText(outcome.figures[index], style.figures) : std::string());
+  cells.add(statusName(outcome.status));
+  cells.add(outcome.detail);
+  cells.end();
+}
+
+std::string rowText(const OutputStyle& style, const RowAnswers& answers,
+                    const RowOutcome& outcome) {
+  std::string text;
+  appendRowText(text, style, answers, outcome);
+  return text;
 }
 
 }  // namespace zepra::table

@@ -30,5 +30,9 @@ std::string headerText(const OutputStyle& style);
 
 // One row with its line end.
 std::string rowText(const OutputStyle& style, const RowAnswers& answers, const RowOutcome& outcome);
+// The same appended to `text` (a buffer kept from row to row needs no new
+// memory once it is large enough).
+void appendRowText(std::string& text, const OutputStyle& style, const RowAnswers& answers,
+                   const RowOutcome& outcome);
 
 }  // namespace zepra::table

@@ -45,8 +45,14 @@ std::string TableRun::header() const {
 }
 
 std::string TableRun::text(const InputRow& row, const RowOutcome& outcome) const {
-  if (best_) return {};
-  return rowText(style_, row.answers, outcome);
+  std::string text;
+  appendText(text, row, outcome);
+  return text;
+}
+
+void TableRun::appendText(std::string& text, const InputRow& row,
+                          const RowOutcome& outcome) const {
+  if (!best_) appendRowText(text, style_, row.answers, outcome);
 }
 
 void TableRun::record(const InputRow& row, const RowOutcome& outcome) {
@@ -67,7 +73,9 @@ std::string TableRun::next(std::size_t maxRows, StepGate& gate) {
   std::string text;
   for (std::size_t count = 0; count < maxRows && !done(); ++count) {
     const InputRow input = row(rowsDone_);
-    text += take(input, design(input, gate));
+    const RowOutcome outcome = design(input, gate);
+    record(input, outcome);
+    appendText(text, input, outcome);
   }
   return text;
 }

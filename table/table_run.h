@@ -64,7 +64,15 @@ class TableRun {
   // The text of a row as take() writes it. Safe on any threads; empty with
   // --best (keepsBest()).
   std::string text(const InputRow& row, const RowOutcome& outcome) const;
+  // The same appended to `text`.
+  void appendText(std::string& text, const InputRow& row, const RowOutcome& outcome) const;
   bool keepsBest() const { return best_.has_value(); }
+  // Whether record() keeps anything of a row with this outcome (its
+  // message, or its place among the --best rows); when not, countRows()
+  // takes it as well without it.
+  bool keepsOf(const RowOutcome& outcome) const {
+    return best_.has_value() || outcome.status == RowStatus::badRow;
+  }
 
   // The header row; empty with --no-header, for JSON Lines and with --best
   // (which writes it in finish()).
@@ -75,6 +83,8 @@ class TableRun {
   std::string take(const InputRow& row, const RowOutcome& outcome);
   // The same when the row's text() was made already (on another thread).
   void record(const InputRow& row, const RowOutcome& outcome);
+  // Takes the next `rows` rows in order, none of which keepsOf() anything.
+  void countRows(std::size_t rows) { rowsDone_ += rows; }
   // Designs and takes up to `maxRows` rows on this thread. When the gate's
   // handler throws (a break), the rows this call took are lost with it: to
   // stop on a row boundary, break between calls or take one row a call.

@@ -76,26 +76,6 @@ void enterPasteMode(int out) { writeAll(out, kPasteModeOn); }
 
 }  // namespace
 
-// The length of a key wait: the signal keys are keys (and ISIG off where
-// the terminal's own signal keys serve outside the waits).
-class TerminalKeys::KeyWait {
- public:
-  explicit KeyWait(TerminalKeys& keys) : keys_(keys), outer_(keys.keyWait_) {
-    if (outer_) return;
-    keys_.setKeyWait(true);
-  }
-  ~KeyWait() {
-    if (outer_) return;
-    keys_.setKeyWait(false);
-  }
-  KeyWait(const KeyWait&) = delete;
-  KeyWait& operator=(const KeyWait&) = delete;
-
- private:
-  TerminalKeys& keys_;
-  bool outer_;
-};
-
 TerminalKeys::TerminalKeys(int fd, Terminal* display, SignalWatch& signals, KeyboardWatch& watch,
                            const KeyDecoderSetup& setup)
     : fd_(fd),
@@ -107,7 +87,7 @@ TerminalKeys::TerminalKeys(int fd, Terminal* display, SignalWatch& signals, Keyb
   // Without SIGIO nothing reads the keys between the waits: the terminal's
   // own signal keys serve there then.
   signalKeys_ = asyncFd_ < 0;
-  pipeline_.setKeyWait(false);
+  pipeline_.setKeyWaitListener(this);
   if (termios found{}; ::tcgetattr(fd_, &found) == 0) {
     haveMode_ = true;
     raw_ = rawMode(found, signalKeys_);
@@ -126,15 +106,15 @@ TerminalKeys::~TerminalKeys() {
   }
 }
 
-void TerminalKeys::setKeyWait(bool waiting) {
-  keyWait_ = waiting;
-  pipeline_.setKeyWait(waiting);
+// The signal keys are keys in a key wait; where the terminal's own serve
+// outside the waits, ISIG goes off for it.
+void TerminalKeys::keyWaitChanged(bool) {
   if (signalKeys_) applyMode();
 }
 
 termios TerminalKeys::currentMode() const {
   termios mode = raw_;
-  if (keyWait_) mode.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+  if (pipeline_.inKeyWait()) mode.c_lflag &= ~static_cast<tcflag_t>(ISIG);
   return mode;
 }
 
@@ -246,7 +226,7 @@ void TerminalKeys::suspend() {
 std::optional<Key> TerminalKeys::nextKey() {
   // From the first check on: what is read while an answer is awaited is
   // the editor's keys.
-  KeyWait waiting(*this);
+  const KeyPipeline::KeyWait waiting(pipeline_);
   for (;;) {
     watch_.breakCheck();
     if (const std::optional<Key> key = pipeline_.takeKey()) return key;
@@ -269,6 +249,9 @@ bool TerminalKeys::keyWaiting() {
   const int in = asyncFd_ >= 0 ? asyncFd_ : fd_;
   pollfd input{in, POLLIN, 0};
   if (::poll(&input, 1, 0) > 0 && input.revents != 0) {
+    // Asked between the keys of an answer: what is read here is the
+    // editor's.
+    const KeyPipeline::KeyWait waiting(pipeline_);
     readBytes();
     decodeBytes(false);
   }
@@ -282,7 +265,7 @@ void TerminalKeys::discardTypeahead() {
 }
 
 void TerminalKeys::waitForKey() {
-  KeyWait waiting(*this);
+  const KeyPipeline::KeyWait waiting(pipeline_);
   watch_.dropEvents();
   for (;;) {
     if (pipeline_.keysWaiting() || pipeline_.bytesWaiting()) {

@@ -16,7 +16,7 @@
 //
 // No key ever becomes a signal: what is typed or pasted while the program
 // runs is read by the program alone, and never reaches the shell. While an
-// answer is awaited (nextKey(), from its first check on) Ctrl+C is the
+// answer is awaited (nextKey() from its first check on, keyWaiting()) Ctrl+C is the
 // editor's own Ctrl+C (to the end of the answer, then the break), Ctrl+Z
 // types code 26 and Ctrl+backslash is Right (28), as on the PC. Outside a
 // key wait (the calculation, the steps between answers, a pause) the
@@ -76,7 +76,10 @@ inline constexpr int kEscapeTimeoutMs = 50;
 // it is a single-byte one (makeSingleByteKeys of terminal.h).
 KeyDecoderSetup decoderSetupFor(int fd, CodePage page);
 
-class TerminalKeys final : public KeySource, public Keyboard, public WatchFeed {
+class TerminalKeys final : public KeySource,
+                           public Keyboard,
+                           public WatchFeed,
+                           private KeyPipeline::KeyWaitListener {
  public:
   // Reads the terminal `fd` (which stays the caller's); `display` is the
   // Terminal drawing on the same terminal, or null. Enters raw mode and
@@ -106,9 +109,8 @@ class TerminalKeys final : public KeySource, public Keyboard, public WatchFeed {
 
  private:
   enum class Arrival { bytes, timeout, signal };
-  class KeyWait;
 
-  void setKeyWait(bool waiting);
+  void keyWaitChanged(bool waiting) override;
   termios currentMode() const;
   void applyMode();
   // Ctrl+Z read outside a key wait: the process stops as by the terminal's
@@ -132,7 +134,6 @@ class TerminalKeys final : public KeySource, public Keyboard, public WatchFeed {
   termios raw_{};
   bool haveMode_ = false;  // tcgetattr() worked
   bool rawSet_ = false;
-  bool keyWait_ = false;     // a key is awaited
   bool signalKeys_ = false;  // no SIGIO: ISIG on outside the key waits
   bool ended_ = false;
   bool leftInTerminal_ = false;  // a read was skipped while the pipeline was full

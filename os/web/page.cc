@@ -77,18 +77,6 @@ EM_JS(void, page_out_of_memory, (), { Module.zepraPage.outOfMemory(); });
 
 int size(std::string_view bytes) { return static_cast<int>(bytes.size()); }
 
-// Clears a flag when the scope ends, also by an exception.
-class Reading {
- public:
-  explicit Reading(bool& flag) : flag_(flag) { flag_ = true; }
-  ~Reading() { flag_ = false; }
-  Reading(const Reading&) = delete;
-  Reading& operator=(const Reading&) = delete;
-
- private:
-  bool& flag_;
-};
-
 }  // namespace
 
 bool onPage() { return page_present() != 0; }
@@ -197,71 +185,77 @@ void PageKeys::resumed() {
   flag_ = 1;
 }
 
-bool PageKeys::take() {
-  mayHoldKeys_ = false;
-  bool any = false;
+void PageKeys::pull() {
   std::array<char, 64> code{};
   std::array<char, 64> key{};
-  for (;;) {
+  // While the pipeline is full the page keeps the rest.
+  while (pipeline_.keyRoom() > 0) {
     const int modifiers = page_take_key(code.data(), static_cast<int>(code.size()), key.data(),
                                         static_cast<int>(key.size()));
-    if (modifiers < 0) return any;
-    any = true;
+    if (modifiers < 0) {
+      mayHoldKeys_ = false;
+      return;
+    }
     const BrowserKey press{code.data(), key.data(), (modifiers & 1) != 0, (modifiers & 2) != 0,
                            (modifiers & 4) != 0};
     const BrowserInput input = browserKey(press, page_);
-    if (input.breakKey || (input.key && isBreakOutsideKeyWait(*input.key, reading_))) {
-      watch_.record(WatchEvent::breakKey);
-      continue;
+    if (input.breakKey) {
+      pipeline_.feedPress({WatchEvent::breakKey, std::nullopt});
+    } else if (input.key) {
+      pipeline_.feedKey(*input.key);
     }
-    if (!input.key) continue;
-    const WatchedKey watched = watchKey(*input.key);
-    if (watched.event) watch_.record(*watched.event);
-    if (watched.passedOn) queue_.push_back(*watched.passedOn);
   }
 }
 
+void PageKeys::decodeKeys() {
+  pipeline_.decode(true);
+  while (const std::optional<WatchEvent> event = pipeline_.takeEvent()) watch_.record(*event);
+}
+
 std::optional<Key> PageKeys::nextKey() {
-  const Reading reading(reading_);
+  const KeyPipeline::KeyWait waiting(pipeline_);
   for (;;) {
     watch_.breakCheck();
-    if (!queue_.empty()) {
-      const Key key = queue_.front();
-      queue_.pop_front();
-      return key;
+    if (const std::optional<Key> key = pipeline_.takeKey()) return key;
+    if (pipeline_.inputWaiting()) {
+      decodeKeys();
+      if (pipeline_.keysWaiting() || watch_.eventsWaiting() != 0) continue;
     }
     waitForPage(WaitKind::answer);
   }
 }
 
 bool PageKeys::keyWaiting() {
-  take();
-  return !queue_.empty();
+  const KeyPipeline::KeyWait waiting(pipeline_);
+  pull();
+  if (watch_.eventsWaiting() == 0) decodeKeys();
+  return pipeline_.keysWaiting();
 }
 
 void PageKeys::discardTypeahead() {
   page_discard_keys();
-  queue_.clear();
+  pipeline_.discard();
 }
 
 void PageKeys::waitForKey() {
-  const Reading reading(reading_);
+  const KeyPipeline::KeyWait waiting(pipeline_);
   for (;;) {
-    take();
-    if (!queue_.empty()) {
-      queue_.pop_front();
+    pull();
+    // Any key press ends it, a watched one too.
+    if (pipeline_.inputWaiting() || pipeline_.keysWaiting()) {
+      pipeline_.discard();
       return;
     }
     waitForPage(WaitKind::anyKey);
   }
 }
 
-void PageKeys::gather(KeyboardWatch&) {
+void PageKeys::gather(KeyboardWatch& watch) {
   // Keys reach the page only while the browser has its turn: after a wait
   // or a yield. The flag goes up again with the next screen update (a dot of
   // the search) or the next return from the browser; the clock is read at
   // every 64th check only.
-  if (!reading_ && ++checks_ % 64 == 0) {
+  if (!pipeline_.inKeyWait() && ++checks_ % 64 == 0) {
     const double now = emscripten_get_now();
     if (now - sliceStart_ >= kSliceMs) {
       page_yield();
@@ -269,23 +263,16 @@ void PageKeys::gather(KeyboardWatch&) {
       sliceStart_ = emscripten_get_now();
     }
   }
-  if (mayHoldKeys_) take();
+  if (mayHoldKeys_) pull();
+  // Behind a pause the keys wait: the next key is the one that ends it.
+  if (pipeline_.inputWaiting() && watch.eventsWaiting() == 0) decodeKeys();
 }
 
-bool PageKeys::waitWhilePaused(KeyboardWatch& watch) {
+bool PageKeys::waitWhilePaused(KeyboardWatch&) {
   for (;;) {
-    const std::size_t before = queue_.size();
-    if (!take()) {
-      waitForPage(WaitKind::pauseEnd);
-      continue;
-    }
-    if (watch.eventsWaiting() > 0) return false;
-    for (std::size_t i = before; i < queue_.size(); ++i) {
-      if (resumesPause(queue_[i])) {
-        queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(i));
-        return true;
-      }
-    }
+    pull();
+    if (pipeline_.takeResumingKey(true)) return true;
+    waitForPage(WaitKind::pauseEnd);
   }
 }
 

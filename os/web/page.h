@@ -12,7 +12,6 @@
 // program no call into the page.
 
 #include <array>
-#include <deque>
 #include <string_view>
 
 #include "console/answer_reader.h"
@@ -21,6 +20,7 @@
 #include "console/display.h"
 #include "console/edition_texts.h"
 #include "console/key.h"
+#include "console/key_pipeline.h"
 #include "console/keyboard.h"
 #include "console/keyboard_watch.h"
 #include "console/screen_grid.h"
@@ -113,8 +113,10 @@ class PagePrinter final : public ByteSink {
 // clock and gives the browser its turn; the keys that arrived meanwhile go
 // through the watch's stand-ins. Between those the steps' checks cost
 // nothing.
-// Ctrl+C is the break, but for the line editor while it waits for a key,
-// where it is the editor's own Ctrl+C (as on a terminal).
+// The key presses go through a key pipeline (key_pipeline.h): Ctrl+C is
+// the break, but for the line editor while it waits for a key, where it is
+// the editor's own Ctrl+C (as on a terminal); the first key behind a pause
+// ends it.
 class PageKeys final : public KeySource, public Keyboard, public WatchFeed {
  public:
   PageKeys(CodePage page, KeyboardWatch& watch, volatile std::sig_atomic_t& flag);
@@ -129,9 +131,11 @@ class PageKeys final : public KeySource, public Keyboard, public WatchFeed {
   bool waitWhilePaused(KeyboardWatch& watch) override;
 
  private:
-  // Takes the key presses the page holds into the queue, the watched ones
-  // into the watch. Returns whether any arrived.
-  bool take();
+  // Takes the key presses the page holds into the pipeline, as many as it
+  // has room for.
+  void pull();
+  // The pipeline's decode, its events recorded into the watch.
+  void decodeKeys();
   // What a wait for the page is for (the page's status says it).
   enum class WaitKind { answer = 0, pauseEnd = 1, anyKey = 2 };
   // Back to the browser until the page holds a key press.
@@ -142,8 +146,7 @@ class PageKeys final : public KeySource, public Keyboard, public WatchFeed {
   CodePage page_;
   KeyboardWatch& watch_;
   volatile std::sig_atomic_t& flag_;
-  std::deque<Key> queue_;
-  bool reading_ = false;
+  KeyPipeline pipeline_{SuspendKey::none};
   double sliceStart_ = 0;
   unsigned checks_ = 0;
   bool mayHoldKeys_ = true;

@@ -219,7 +219,7 @@ ConsoleTitle::~ConsoleTitle() {
 // ------------------------------------------------------------ the keys
 
 ConsoleKeys::ConsoleKeys(void* input, ConsoleBreaks& breaks, KeyboardWatch& watch, CodePage page)
-    : input_(input), breaks_(breaks), watch_(watch), map_(page) {
+    : input_(input), breaks_(breaks), watch_(watch), map_(page), pipeline_(SuspendKey::none) {
   DWORD mode = 0;
   if (::GetConsoleMode(input_, &mode) != 0) {
     savedMode_ = mode;
@@ -257,157 +257,136 @@ void ConsoleKeys::watcher() {
   }
 }
 
-void ConsoleKeys::readEvents() {
+std::size_t ConsoleKeys::readKeyEvents(ConsoleKeyEvent* events, std::size_t most) {
+  std::size_t taken = 0;
   DWORD count = 0;
-  while (::GetNumberOfConsoleInputEvents(input_, &count) != 0 && count > 0) {
+  while (taken < most && ::GetNumberOfConsoleInputEvents(input_, &count) != 0 && count > 0) {
     INPUT_RECORD records[64];
     DWORD n = 0;
-    if (::ReadConsoleInputW(input_, records, std::min<DWORD>(count, 64), &n) == 0) {
+    const DWORD asked = std::min<DWORD>({count, 64, static_cast<DWORD>(most - taken)});
+    if (::ReadConsoleInputW(input_, records, asked, &n) == 0) {
       ended_ = true;
       break;
     }
     for (DWORD i = 0; i < n; ++i) {
       if (records[i].EventType != KEY_EVENT) continue;
       const KEY_EVENT_RECORD& k = records[i].Event.KeyEvent;
-      events_.push_back({k.bKeyDown != 0, k.wRepeatCount, k.wVirtualKeyCode, k.wVirtualScanCode,
-                         static_cast<char16_t>(k.uChar.UnicodeChar), k.dwControlKeyState});
+      events[taken++] = {k.bKeyDown != 0,
+                         k.wRepeatCount,
+                         k.wVirtualKeyCode,
+                         k.wVirtualScanCode,
+                         static_cast<char16_t>(k.uChar.UnicodeChar),
+                         k.dwControlKeyState};
     }
   }
   if (::GetNumberOfConsoleInputEvents(input_, &count) == 0) ended_ = true;
   ::SetEvent(readDone_);
+  return taken;
+}
+
+void ConsoleKeys::readKeys() {
+  // While the pipeline is full the events stay in the console's input, and
+  // the watcher waits for the read that takes them.
+  while (pipeline_.keyRoom() > 0) {
+    ConsoleKeyEvent events[64];
+    const std::size_t asked = std::min(std::size(events), pipeline_.keyRoom());
+    const std::size_t n = readKeyEvents(events, asked);
+    for (std::size_t i = 0; i < n; ++i) {
+      const ConsoleKey mapped = map_.map(events[i]);
+      pipeline_.feedPress({mapped.event, mapped.key}, events[i].repeatCount);
+    }
+    if (n < asked) return;  // the console's input is empty
+  }
 }
 
 ConsoleKeys::Arrival ConsoleKeys::waitInput(unsigned long timeoutMs) {
   const HANDLE handles[] = {input_, breaks_.wakeEvent()};
   const DWORD ready = ::WaitForMultipleObjects(2, handles, FALSE, timeoutMs);
-  if (ready == WAIT_OBJECT_0) {
-    readEvents();
-    return Arrival::events;
-  }
+  if (ready == WAIT_OBJECT_0) return Arrival::events;
   if (ready == WAIT_OBJECT_0 + 1) return Arrival::wake;
   if (ready == WAIT_FAILED) ended_ = true;
   return Arrival::timeout;
 }
 
-std::optional<ConsoleKey> ConsoleKeys::mapOne() {
-  while (!events_.empty()) {
-    const ConsoleKeyEvent event = events_.front();
-    events_.pop_front();
-    ConsoleKey mapped = map_.map(event);
-    if (!mapped.event && !mapped.key) continue;
-    // During the calculation Ctrl+C is the break, as on the PC.
-    if (mapped.key && isBreakOutsideKeyWait(*mapped.key, inKeyWait_)) {
-      return ConsoleKey{WatchEvent::breakKey, std::nullopt};
-    }
-    // A held key repeats its key, never its event.
-    if (mapped.key && !mapped.event) {
-      for (unsigned n = 1; n < event.repeatCount; ++n)
-        events_.push_front({event.keyDown, 1, event.virtualKey, event.scanCode, event.character,
-                            event.controlKeyState});
-    }
-    return mapped;
-  }
-  return std::nullopt;
-}
-
-void ConsoleKeys::mapEvents() {
-  while (const std::optional<ConsoleKey> mapped = mapOne()) {
-    if (mapped->key) keys_.push_back(*mapped->key);
-    if (mapped->event) {
-      watch_.record(*mapped->event);
-      if (*mapped->event == WatchEvent::pause) return;
-    }
-  }
+void ConsoleKeys::decodeKeys() {
+  pipeline_.decode(true);
+  while (const std::optional<WatchEvent> event = pipeline_.takeEvent()) watch_.record(*event);
 }
 
 std::optional<Key> ConsoleKeys::nextKey() {
-  inKeyWait_ = true;
-  struct Leave {
-    bool& flag;
-    ~Leave() { flag = false; }
-  } leave{inKeyWait_};
+  const KeyPipeline::KeyWait waiting(pipeline_);
   for (;;) {
     watch_.breakCheck();
-    if (!keys_.empty()) {
-      const Key key = keys_.front();
-      keys_.pop_front();
-      return key;
-    }
-    if (!events_.empty()) {
-      mapEvents();
-      if (!keys_.empty() || watch_.eventsWaiting() != 0) continue;
+    if (const std::optional<Key> key = pipeline_.takeKey()) return key;
+    if (pipeline_.inputWaiting()) {
+      decodeKeys();
+      if (pipeline_.keysWaiting() || watch_.eventsWaiting() != 0) continue;
     }
     if (ended_) return std::nullopt;
-    if (waitInput(INFINITE) == Arrival::events) mapEvents();
+    if (waitInput(INFINITE) == Arrival::events) {
+      readKeys();
+      decodeKeys();
+    }
     for (unsigned n = breaks_.takeBreaks(); n > 0; --n) watch_.record(WatchEvent::breakKey);
   }
 }
 
 bool ConsoleKeys::keyWaiting() {
-  if (!keys_.empty()) return true;
+  if (pipeline_.keysWaiting()) return true;
   if (ended_) return false;
-  readEvents();
-  inKeyWait_ = true;
-  mapEvents();
-  inKeyWait_ = false;
-  return !keys_.empty();
+  const KeyPipeline::KeyWait waiting(pipeline_);
+  readKeys();
+  decodeKeys();
+  return pipeline_.keysWaiting();
 }
 
 void ConsoleKeys::discardTypeahead() {
   ::FlushConsoleInputBuffer(input_);
-  events_.clear();
-  keys_.clear();
+  pipeline_.discard();
   map_.reset();
   endKeys_ = EndKeyGate::shownAt(static_cast<long long>(::GetTickCount64()));
 }
 
 void ConsoleKeys::waitForKey() {
+  const KeyPipeline::KeyWait waiting(pipeline_);
   watch_.dropEvents();
-  inKeyWait_ = true;
+  // The key events themselves, for the gate: a key pressed before it opened
+  // is refused through its auto-repeat.
   for (;;) {
-    readEvents();
+    ConsoleKeyEvent events[64];
+    const std::size_t n = readKeyEvents(events, std::size(events));
     const auto now = static_cast<long long>(::GetTickCount64());
-    while (!events_.empty()) {
-      const ConsoleKeyEvent event = events_.front();
-      events_.pop_front();
-      if (!endKeys_.admits(event, now)) continue;
-      const ConsoleKey mapped = map_.map(event);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!endKeys_.admits(events[i], now)) continue;
+      const ConsoleKey mapped = map_.map(events[i]);
       if (mapped.key || mapped.event) {
-        events_.clear();
-        keys_.clear();
-        inKeyWait_ = false;
+        pipeline_.discard();
         return;
       }
     }
-    if (ended_) break;
+    if (ended_) return;
+    if (n == std::size(events)) continue;  // more may be read at once
     waitInput(INFINITE);
     breaks_.takeBreaks();  // a break does nothing here
   }
-  inKeyWait_ = false;
 }
 
 void ConsoleKeys::gather(KeyboardWatch& watch) {
   for (unsigned n = breaks_.takeBreaks(); n > 0; --n) watch.record(WatchEvent::breakKey);
-  readEvents();
-  // Behind a pause the events wait: the next key is the one that ends it.
-  if (watch.eventsWaiting() == 0) mapEvents();
+  readKeys();
+  // Behind a pause the keys wait: the next key is the one that ends it.
+  if (watch.eventsWaiting() == 0) decodeKeys();
 }
 
 bool ConsoleKeys::waitWhilePaused(KeyboardWatch& watch) {
   for (;;) {
-    while (const std::optional<ConsoleKey> mapped = mapOne()) {
-      if (mapped->event == WatchEvent::breakKey) {
-        watch.record(WatchEvent::breakKey);
-        return false;
-      }
-      if (mapped->key && resumesPause(*mapped->key)) return true;
-    }
+    if (pipeline_.takeResumingKey(true)) return true;
     if (const unsigned breaks = breaks_.takeBreaks(); breaks > 0) {
       for (unsigned n = breaks; n > 0; --n) watch.record(WatchEvent::breakKey);
       return false;
     }
     if (ended_) return false;
-    waitInput(INFINITE);
+    if (waitInput(INFINITE) == Arrival::events) readKeys();
   }
 }
 

@@ -11,7 +11,10 @@
 //
 // Keys pressed during the calculation are noticed without a call in the
 // checks: a watcher thread waits on the console input and raises the
-// keyboard watch's flag; only then does the check read the events.
+// keyboard watch's flag; only then does the check read the events. The
+// key events read are mapped (console_key_map.h) into the key pipeline
+// (key_pipeline.h), which holds the key waits, the break and the pause;
+// while it is full the events stay in the console's input.
 //
 // The key request at the end takes only a key pressed after the request
 // has been shown for a moment (EndKeyGate).
@@ -20,13 +23,14 @@
 // console's title are put back by the destructors, at exit (atexit) and when the console is closed
 // (the close, logoff and shutdown events).
 
-#include <deque>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <thread>
 
 #include "console/code_page.h"
 #include "console/key.h"
+#include "console/key_pipeline.h"
 #include "console/keyboard.h"
 #include "console/keyboard_watch.h"
 #include "os/windows/console_api.h"
@@ -137,12 +141,15 @@ class ConsoleKeys final : public KeySource, public Keyboard, public WatchFeed {
 
  private:
   enum class Arrival { events, timeout, wake };
+  // Waits for the console's input or a break; reads nothing.
   Arrival waitInput(unsigned long timeoutMs);
-  void readEvents();
-  // Maps the events read into keys and watch events; stops after a pause
-  // so that the key after it can end the pause.
-  void mapEvents();
-  std::optional<ConsoleKey> mapOne();
+  // Reads at most `most` key events of the console's input into `events`
+  // (the others are passed over); returns how many.
+  std::size_t readKeyEvents(ConsoleKeyEvent* events, std::size_t most);
+  // Reads as many key events as the pipeline has room for, mapped.
+  void readKeys();
+  // The pipeline's decode, its events recorded into the watch.
+  void decodeKeys();
   void watcher();
 
   void* input_;
@@ -154,11 +161,8 @@ class ConsoleKeys final : public KeySource, public Keyboard, public WatchFeed {
   EndKeyGate endKeys_ = EndKeyGate::shownAt(0);
   unsigned long savedMode_ = 0;
   bool haveMode_ = false;
-  bool inKeyWait_ = false;
   bool ended_ = false;
-
-  std::deque<ConsoleKeyEvent> events_;  // read, not yet mapped
-  std::deque<Key> keys_;                // mapped, not yet taken
+  KeyPipeline pipeline_;
 
   void* readDone_ = nullptr;  // HANDLE: set after each read, the watcher waits again
   void* stop_ = nullptr;      // HANDLE: ends the watcher

@@ -3,6 +3,7 @@
 // they are keys; Ctrl+backslash is always Right's code.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -37,7 +38,8 @@ Decoded decodeHeld(KeyPipeline& pipeline) {
 
 Decoded decodeAll(std::string_view bytes, bool keyWait) {
   KeyPipeline pipeline({0x7F, CodePage::cp437});
-  pipeline.setKeyWait(keyWait);
+  std::optional<KeyPipeline::KeyWait> wait;
+  if (keyWait) wait.emplace(pipeline);
   pipeline.feed(bytesOf(bytes));
   return decodeHeld(pipeline);
 }
@@ -95,7 +97,6 @@ TEST(KeyPipelineSignalKeys, APasteWithoutItsEndEndsAfterAQuietTime) {
   };
   for (const Row& row : rows) {
     KeyPipeline pipeline({0x7F, CodePage::cp437});
-    pipeline.setKeyWait(false);
     // The paste is not decoded before the later bytes come: the cut is
     // where they begin, not where decoding stood.
     pipeline.feed(bytesOf("\x1b[200~1"));
@@ -111,7 +112,6 @@ TEST(KeyPipelineSignalKeys, APasteWithoutItsEndEndsAfterAQuietTime) {
 // on; the next key ends it.
 TEST(KeyPipelineSignalKeys, CtrlZDuringAPauseSuspendsAndThePauseGoesOn) {
   KeyPipeline pipeline({0x7F, CodePage::cp437});
-  pipeline.setKeyWait(false);
   pipeline.feed(bytesOf("\x13\x1ax"));
   pipeline.decode(false);
   EXPECT_EQ(pipeline.takeEvent(), WatchEvent::pause);

@@ -86,6 +86,16 @@ table --no-header -j 1 long.csv -L E24:1..10 -w 0.1..1:0.025 -f 10..100:10 >one 
 table --no-header -j 4 long.csv -L E24:1..10 -w 0.1..1:0.025 -f 10..100:10 >many 2>/dev/null
 [ "$(wc -l <one)" -eq 9251 ] || fail "a long row and 9250 more: $(wc -l <one) rows"
 cmp -s one many || fail "behind a long row, 4 threads wrote other rows than one thread"
+# Rows whose outcome the run keeps, spread over many threads' chunks: each
+# bad row's message in its order, and the --best choice of each target.
+awk 'BEGIN { for (r = 1; r <= 300; r++) print (r % 7 == 0 ? "1,0.5" : r % 10 / 10 + 0.1 ",0.5," r % 37 + 5) }' >kept.csv
+table -j 1 kept.csv >one 2>one.err
+table -j 5 kept.csv >many 2>many.err
+cmp -s one many && cmp -s one.err many.err || fail "bad rows: 5 threads wrote other rows or messages than one thread"
+table -j 1 --best wire_length -L E12:0.1..10 -w 0.1..1:0.1 -f E6:4.7..47 >one 2>/dev/null
+table -j 7 --best wire_length -L E12:0.1..10 -w 0.1..1:0.1 -f E6:4.7..47 >many 2>/dev/null
+[ "$(wc -l <one)" -eq 26 ] || fail "--best over the sweep E12 x 10 x 7: $(wc -l <one) rows, not 26"
+cmp -s one many || fail "--best: 7 threads chose other rows than one thread"
 
 # ---------------------------------------------------------------- usage errors
 usage() {  # name message arguments...

@@ -62,4 +62,14 @@ for start in os/windows/console_key_map.cc os/web/browser_keys.cc console/key_de
     done
   done
 done
+
+# The key rules are the key pipeline's: no platform's adapter reads Ctrl+C
+# as the break itself or keeps a key wait of its own.
+hits=$(grep -nE 'kBreakStandIn|isBreakOutsideKeyWait|bool [a-zA-Z]*(keyWait|KeyWait|reading)[a-zA-Z]*_' \
+         -r --include='*.h' --include='*.cc' os app || true)
+if [ -n "$hits" ]; then
+  echo "a platform's adapter holds a key rule of the key pipeline's:"
+  echo "$hits"
+  failed=1
+fi
 exit $failed

@@ -17,6 +17,12 @@
 //       row shows "(mH)? 123*Break*". The launcher puts the events into the
 //       console's input itself (WriteConsoleInput), since a terminal's
 //       Ctrl+C reaches the console as a break event, never as a key.
+//   own_console_driver pause_in_search PROGRAM   in a console of its own,
+//       the answers of a search of some seconds come as key events, then
+//       during its dots the Pause key: the screen stands still, also after
+//       a second Pause (which does not end a pause, as on the PC); the next
+//       key ends it and the dots go on; Ctrl+C as a key event, read during
+//       the search, is the break: *Break* and the key request.
 // In every mode the console's title is the program's name during the run
 // and is put back after it.
 // The driver is attached to no console itself. In the pseudo console it
@@ -25,7 +31,8 @@
 // program (or cmd) suspended with them, leaves the console and only then
 // lets the program run: when it starts, the console is the program's alone
 // (and cmd's). The launcher ends with the program's exit code, or in the
-// mode break_in_answer with its own verdict (0 when the row is as expected).
+// modes break_in_answer and pause_in_search with its own verdict (0 when
+// the console showed what was expected).
 // Exit code 0 when the run is as expected. The launcher and all it starts
 // run in a job that the driver kills on a failure, and that ends with the
 // driver: a run that goes wrong, or takes longer than the driver's own
@@ -245,8 +252,9 @@ bool consoleShows(HANDLE output, const std::string& text, const Deadline& deadli
   return true;
 }
 
-// The launcher's verdicts in the mode break_in_answer, besides 0 (the row
-// is as expected), and the failure each stands for.
+// The launcher's verdicts in the modes break_in_answer and pause_in_search,
+// besides 0 (the console showed what was expected), and the failure each
+// stands for.
 struct Verdict {
   int code;
   const char* failure;
@@ -257,6 +265,17 @@ constexpr Verdict kVerdicts[] = {
     {12, "the row is not \"(mH)? 123*Break*\""},
     {13, "the launcher saw no key request after the break"},
     {14, "the program did not end after the key"},
+    {20, "the launcher saw no prompt (mH)? in the console"},
+    {21, "the launcher saw no prompt wire in mm? in the console"},
+    {22, "the launcher saw no prompt form in mm? in the console"},
+    {23, "the launcher saw no row of the search's dots"},
+    {24, "the pause did not hold the screen"},
+    {25, "the second Pause ended the pause"},
+    {26, "the key after the pause did not end it"},
+    {27, "the launcher saw no *Break* after Ctrl+C in the search"},
+    {28, "the search ended with its report, unbroken"},
+    {29, "the launcher saw no key request after the break"},
+    {30, "the program did not end after the key"},
     {100, "the launcher could not start the program"},
 };
 
@@ -275,6 +294,62 @@ int breakInAnswer(HANDLE input, HANDLE output, HANDLE program, const Deadline& d
   pressKey(input, 'X', L'x', 0);
   if (::WaitForSingleObject(program, deadline.msLeft()) != WAIT_OBJECT_0) return 14;
   return verdict;
+}
+
+// Types `text` as the console's key events, one key a character (digits,
+// capitals, '.' and Enter).
+void typeKeys(HANDLE input, const std::string& text) {
+  for (const char c : text) {
+    const bool alphanumeric = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
+    const WORD virtualKey = alphanumeric ? static_cast<WORD>(c)
+                            : c == '.'   ? VK_OEM_PERIOD
+                            : c == '\r'  ? VK_RETURN
+                                         : 0;
+    pressKey(input, virtualKey, static_cast<wchar_t>(c), 0);
+  }
+}
+
+// The mode pause_in_search, run by the launcher with the console's handles.
+int pauseInSearch(HANDLE input, HANDLE output, HANDLE program, const Deadline& deadline) {
+  const char* const prompts[] = {"(mH)?", "wire in mm?", "form in mm?"};
+  const char* const answers[] = {"1.5E11\r", "2.54E7\r", "1\r"};
+  for (int i = 0; i < 3; ++i) {
+    if (!consoleShows(output, prompts[i], deadline)) return 20 + i;
+    typeKeys(input, answers[i]);
+  }
+  // A row of dots (the search's dots scroll "calculating" off at once).
+  if (!consoleShows(output, std::string(80, '.'), deadline)) return 23;
+  pressKey(input, VK_PAUSE, 0, 0);
+  ::Sleep(500);
+  const std::string paused = consoleRows(output);
+  ::Sleep(700);
+  if (consoleRows(output) != paused) return 24;  // the pause did not hold
+  pressKey(input, VK_PAUSE, 0, 0);
+  ::Sleep(700);
+  if (consoleRows(output) != paused) return 25;  // the second Pause ended it
+  pressKey(input, 'X', L'x', 0);
+  const Deadline resumed(std::chrono::seconds(10));
+  while (consoleRows(output) == paused) {
+    if (resumed.passed() || deadline.passed()) return 26;  // still paused
+    ::Sleep(20);
+  }
+  pressKey(input, 'C', 0x03, LEFT_CTRL_PRESSED);
+  // *Break* follows the dots, and may wrap at the row's end.
+  const auto unwrapped = [&] {
+    std::string text = consoleRows(output);
+    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+    return text;
+  };
+  while (unwrapped().find("*Break*") == std::string::npos) {
+    if (consoleRows(output).find("Actual inductance") != std::string::npos) return 28;
+    if (deadline.passed()) return 27;
+    ::Sleep(20);
+  }
+  if (!consoleShows(output, "Hit any key to return to system", deadline)) return 29;
+  ::Sleep(700);
+  pressKey(input, 'X', L'x', 0);
+  if (::WaitForSingleObject(program, deadline.msLeft()) != WAIT_OBJECT_0) return 30;
+  return 0;
 }
 
 // In the pseudo console: starts the program with the console's handles,
@@ -300,13 +375,15 @@ int launch(const std::string& mode, const char* program) {
                        nullptr, &startup, &process) == 0) {
     return 100;
   }
-  // In the mode break_in_answer the console's handles stay the
-  // launcher's: its input takes key records, its output is read, while the
-  // console is the program's alone.
-  if (mode == "break_in_answer") {
+  // In the modes break_in_answer and pause_in_search the console's handles
+  // stay the launcher's: its input takes key records, its output is read,
+  // while the console is the program's alone.
+  if (mode == "break_in_answer" || mode == "pause_in_search") {
     ::FreeConsole();
     ::ResumeThread(process.hThread);
-    return breakInAnswer(startup.hStdInput, startup.hStdOutput, process.hProcess, deadline);
+    return mode == "break_in_answer"
+               ? breakInAnswer(startup.hStdInput, startup.hStdOutput, process.hProcess, deadline)
+               : pauseInSearch(startup.hStdInput, startup.hStdOutput, process.hProcess, deadline);
   }
   ::CloseHandle(startup.hStdInput);
   ::CloseHandle(startup.hStdOutput);
@@ -449,9 +526,9 @@ int typedRun(Run& run, const std::string& mode, const Deadline& deadline) {
   return 0;
 }
 
-// The mode break_in_answer: the launcher checks the console's rows and
-// ends with its verdict.
-int breakRun(Run& run, const Deadline& deadline) {
+// The modes break_in_answer and pause_in_search: the launcher checks the
+// console's rows and ends with its verdict.
+int injectedRun(Run& run, const std::string& mode, const Deadline& deadline) {
   run.step("the launcher's verdict");
   DWORD verdict = 1;
   if (::WaitForSingleObject(run.process(), deadline.msLeft()) != WAIT_OBJECT_0) {
@@ -466,7 +543,9 @@ int breakRun(Run& run, const Deadline& deadline) {
     return run.fail(failure);
   }
   run.close(false);
-  std::printf("PASS: Ctrl+C while an answer is typed breaks behind the answer\n");
+  std::printf("PASS: %s\n", mode == "break_in_answer"
+                                ? "Ctrl+C while an answer is typed breaks behind the answer"
+                                : "Pause holds the search, a key ends it, Ctrl+C breaks it");
   return 0;
 }
 
@@ -484,8 +563,10 @@ int main(int argc, char** argv) {
   }
   const Deadline deadline(kDriverLimit);
   const std::string mode = argc == 3 ? argv[1] : "";
-  if (mode != "alone" && mode != "typeahead" && mode != "cmd" && mode != "break_in_answer") {
-    std::printf("usage: own_console_driver alone|typeahead|cmd|break_in_answer PROGRAM\n");
+  const bool injects = mode == "break_in_answer" || mode == "pause_in_search";
+  if (mode != "alone" && mode != "typeahead" && mode != "cmd" && !injects) {
+    std::printf(
+        "usage: own_console_driver alone|typeahead|cmd|break_in_answer|pause_in_search PROGRAM\n");
     return 2;
   }
   // The launcher's tree ends with the job, at the latest when the driver ends.
@@ -541,5 +622,5 @@ int main(int argc, char** argv) {
     return run.fail("the launcher is in no job: error " + std::to_string(::GetLastError()));
   }
   ::ResumeThread(process.hThread);
-  return mode == "break_in_answer" ? breakRun(run, deadline) : typedRun(run, mode, deadline);
+  return injects ? injectedRun(run, mode, deadline) : typedRun(run, mode, deadline);
 }
