@@ -4,21 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/windows_help.h"
+
 namespace zepra {
 namespace {
 
 constexpr std::string_view kVersion = ZEPRA_VERSION;
-
-// The spellings of a request for help that Windows programs answer: "/?",
-// "-?", and "/h" or "/help" in any case.
-bool isWindowsHelp(std::string_view argument) {
-  if (argument == "/?" || argument == "-?") return true;
-  if (argument.size() < 2 || argument[0] != '/') return false;
-  std::string word;
-  for (const char c : argument.substr(1))
-    word += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return word == "h" || word == "help";
-}
 
 // What an answer may be, and the refusals a newcomer meets first.
 constexpr std::string_view kAnswersLine =
@@ -32,7 +23,8 @@ CommandLineRequest commandLineRequest(std::span<const char* const> arguments,
   if (arguments.size() < 2 || arguments[1] == nullptr) return CommandLineRequest::none;
   const std::string_view first = arguments[1];
   if (first == "--help" || first == "-h") return CommandLineRequest::usage;
-  if (style == CommandLineStyle::windows && isWindowsHelp(first)) return CommandLineRequest::usage;
+  if (style == CommandLineStyle::windows && isWindowsHelpSpelling(first))
+    return CommandLineRequest::usage;
   if (first == "--version") return CommandLineRequest::version;
   return CommandLineRequest::none;
 }

@@ -357,6 +357,7 @@ AnswerText scanAnswer(std::string_view line) {
     scanDecimal(in, text);
   }
   text.trailing = !in.atEndAfterBlanks();
+  text.trailingAt = in.position;
   return text;
 }
 

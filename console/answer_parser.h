@@ -78,6 +78,10 @@ struct AnswerText {
   bool tooWide;  // prefixed: the digits' value needs more than 32 bits
   TypeSuffix suffix;
   bool trailing;  // something other than blanks follows the number and its suffix
+  // Where that starts: the first byte the grammar leaves, after the number,
+  // its suffix and the blanks after them; the line's size when none is left.
+  // The line up to it reads as the same number without anything trailing.
+  std::size_t trailingAt;
 };
 
 // The grammar alone; total over every byte string.

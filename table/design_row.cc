@@ -1,11 +1,12 @@
 #include "table/design_row.h"
 
 #include <array>
+#include <optional>
+#include <string>
 #include <utility>
 
-#include "calc/coil.h"
-#include "calc/fault.h"
 #include "console/answer_parser.h"
+#include "console/design_steps.h"
 #include "console/edition_texts.h"
 #include "console/line_editor.h"
 #include "console/messages.h"
@@ -41,16 +42,31 @@ std::string_view trimBlanks(std::string_view text) {
   return text;
 }
 
-// Why an unreadable answer is unreadable: what stands after the longest
-// start of it that the grammar reads.
-std::string unreadableReason(std::string_view answer) {
-  if (answer.find(',') != std::string_view::npos) return "a comma is no decimal point";
-  const AnswerText scanned = scanAnswer(answer);
+AnswerReading refusedFor(std::string reason) { return {0.0F, std::move(reason)}; }
+
+// Why a refused answer is refused, from its one reading: every byte the
+// grammar took is a blank or a character of a number, so a control
+// character or a comma can only stand in what it left.
+std::string refusalReason(std::string_view answer, const AnswerText& scanned, Refusal refusal) {
+  const std::string_view left = answer.substr(scanned.trailingAt);
+  bool comma = false;
+  for (const char byte : left) {
+    if (isControl(byte)) return "a control character (the dialogue takes it as an editing key)";
+    comma = comma || byte == ',';
+  }
+  switch (refusal) {
+    case Refusal::overflow:
+      return std::string(message::kOverflow) + ": too large for a single-precision number";
+    case Refusal::typeMismatch:
+      return std::string(message::kTypeMismatch) +
+             ": a % or & suffix needs a whole number of its range";
+    case Refusal::unreadable: break;
+  }
+  if (comma) return "a comma is no decimal point";
   if (scanned.tooWide) return "a hexadecimal or octal number needs more than 32 bits";
   if (!scanned.anyDigit) return "no number";
-  std::size_t readable = answer.size();
-  while (readable > 0 && parseAnswer(answer.substr(0, readable)).refusal) --readable;
-  const std::string_view rest = trimBlanks(answer.substr(readable));
+  // What stands after the longest start of the answer that reads.
+  const std::string_view rest = trimBlanks(left);
   const auto first = rest.empty() ? '\0' : rest.front();
   if (first == '.') return "a second decimal point";
   const bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
@@ -60,8 +76,40 @@ std::string unreadableReason(std::string_view answer) {
   return reason;
 }
 
-struct Refused {
-  std::string detail;
+// A row's design steps: its answers given, nothing shown, the figures kept.
+class RowFront {
+ public:
+  RowFront(const RowAnswers& answers, RowOutcome& outcome) : answers_(answers), outcome_(outcome) {}
+
+  std::optional<float> answer(Question question) {
+    const auto& [name, answer] = given(question);
+    AnswerReading reading = readAnswer(answer);
+    if (reading.refusal.empty()) return reading.value;
+    outcome_.detail.append(name).append(" \"").append(answer).append("\": ");
+    outcome_.detail.append(reading.refusal);
+    return std::nullopt;
+  }
+  void searchStarting() {}
+  void layerCountTried() {}
+  void turnLimitReached() {}
+  void reportStarting() {}
+  void reportRowStarting(const ReportLineText&) {}
+  void reportRowFigure(const ReportLineText& row, float figure) {
+    outcome_.figures[figureIndexOf(row.item)] = figure;
+  }
+
+ private:
+  std::pair<std::string_view, const std::string&> given(Question question) const {
+    switch (question) {
+      case Question::inductance: return {"inductance", answers_.inductanceMh};
+      case Question::wireDiameter: return {"wire", answers_.wireDiameterMm};
+      case Question::formDiameter: break;
+    }
+    return {"form", answers_.formDiameterMm};
+  }
+
+  const RowAnswers& answers_;
+  RowOutcome& outcome_;
 };
 
 }  // namespace
@@ -82,69 +130,30 @@ std::string_view figureName(Figure figure) {
 }
 ReportItem reportItemOf(Figure figure) { return kFigureItems[static_cast<std::size_t>(figure)]; }
 
-std::string refusalReason(std::string_view answer) {
+AnswerReading readAnswer(std::string_view answer) {
   if (answer.size() > kMaxAnswerLength)
-    return "longer than the " + std::to_string(kMaxAnswerLength) + " characters of an answer";
-  for (const char byte : answer)
-    if (isControl(byte)) return "a control character (the dialogue takes it as an editing key)";
-  const ParsedAnswer parsed = parseAnswer(answer);
-  if (!parsed.refusal) return {};
-  switch (*parsed.refusal) {
-    case Refusal::overflow:
-      return std::string(message::kOverflow) + ": too large for a single-precision number";
-    case Refusal::typeMismatch:
-      return std::string(message::kTypeMismatch) +
-             ": a % or & suffix needs a whole number of its range";
-    case Refusal::unreadable: break;
-  }
-  return unreadableReason(answer);
+    return refusedFor("longer than the " + std::to_string(kMaxAnswerLength) +
+                      " characters of an answer");
+  const AnswerText scanned = scanAnswer(answer);
+  const ParsedAnswer parsed = convertAnswer(scanned);
+  if (!parsed.refusal) return {parsed.value, {}};
+  return refusedFor(refusalReason(answer, scanned, *parsed.refusal));
 }
 
 RowOutcome designRow(const RowAnswers& answers, StepGate& gate) {
   RowOutcome outcome;
-  const auto read = [](std::string_view name, const std::string& answer) {
-    const std::string reason = refusalReason(answer);
-    if (!reason.empty()) {
-      std::string detail(name);
-      detail.append(" \"").append(answer).append("\": ").append(reason);
-      throw Refused{std::move(detail)};
-    }
-    return parseAnswer(answer).value;
-  };
-  try {
-    CoilInputs inputs{};
-    const float inductanceMh = read("inductance", answers.inductanceMh);
-    gate.enter(line::kConvertInductance);
-    inputs.targetInductanceUh = convertInductance(inductanceMh);
-    const float wireMm = read("wire", answers.wireDiameterMm);
-    gate.enter(line::kConvertWireDiameter);
-    inputs.wireDiameterIn = convertDiameter(wireMm);
-    const float formMm = read("form", answers.formDiameterMm);
-    gate.enter(line::kConvertFormDiameter);
-    inputs.formDiameterIn = convertDiameter(formMm);
-
-    gate.enter(line::kProgressWord);
-    SearchState search{};
-    searchLayers(inputs, search, gate, [] {});
-    gate.enter(line::kTurnCountTest);
-    if (search.turnCount > kTurnLimit) {
-      outcome.status = RowStatus::turnLimit;
-      return outcome;
-    }
-    const CoilReport report = finishDesign(inputs, search, gate);
-    gate.enter(line::kReportSpacing);
-    // The English report holds all ten figures, each on its step.
-    for (const ReportLineText& row : englishTexts().reportLines) {
-      gate.enter(row.line);
-      outcome.figures[figureIndexOf(row.item)] = reportFigure(report, row.item);
-    }
-    outcome.status = RowStatus::designed;
-  } catch (Refused& refused) {
-    outcome.status = RowStatus::refused;
-    outcome.detail = std::move(refused.detail);
-  } catch (const ArithmeticFault& fault) {
-    outcome.status = RowStatus::failed;
-    outcome.detail = failureRow(faultMessage(fault.kind), gate.line(), fault.operation);
+  RowFront front(answers, outcome);
+  // The English report holds all ten figures, each on its step.
+  const DesignResult design = runDesignSteps(englishTexts().reportLines, gate, front);
+  switch (design.end) {
+    case DesignEnd::reported: outcome.status = RowStatus::designed; break;
+    case DesignEnd::turnLimit: outcome.status = RowStatus::turnLimit; break;
+    case DesignEnd::refused: outcome.status = RowStatus::refused; break;
+    case DesignEnd::failed:
+      outcome.status = RowStatus::failed;
+      outcome.detail =
+          failureRow(faultMessage(design.fault.kind), design.line, design.fault.operation);
+      break;
   }
   return outcome;
 }

@@ -1,12 +1,12 @@
 #pragma once
 // One row of a table: the dialogue's three answers in, the design out.
 //
-// A row goes through the same steps as a run of the dialogue after its
-// questions: each answer is read by the dialogue's answer grammar
-// (parseAnswer) and converted at once (convertInductance, convertDiameter),
-// then searchLayers, the turn-limit test and finishDesign, then every figure
-// of the report (reportFigure), each step entered on the gate with the
-// dialogue's line number. So a row's outcome is the run's:
+// A row goes through the dialogue's own design steps (console/design_steps.h)
+// with its answers given instead of asked: each answer read once by the
+// dialogue's answer grammar and converted at once, then the search, the
+// turn-limit test, the finishing computation and every figure of the
+// report, each step entered on the gate with the dialogue's line number.
+// So a row's outcome is the run's:
 //   - designed: the report's ten figures;
 //   - turnLimit: the run's "ERROR - turns count larger than 10000";
 //   - refused: the dialogue would have asked again ("Redo from start"); the
@@ -76,10 +76,15 @@ struct RowOutcome {
   std::string detail;
 };
 
-// Why the dialogue would refuse `answer`, or nothing when it reads it. The
-// text starts with the dialogue's own row for the refusal when it has one
-// ("Overflow", "Type mismatch") and then says what is wrong in words.
-std::string refusalReason(std::string_view answer);
+// An answer read as the dialogue reads it: its value, or why the dialogue
+// refuses it. The reason starts with the dialogue's own row for the refusal
+// when it has one ("Overflow", "Type mismatch") and then says what is wrong
+// in words. The answer is read once, the reason found from that reading.
+struct AnswerReading {
+  float value = 0;      // when read
+  std::string refusal;  // empty when read
+};
+AnswerReading readAnswer(std::string_view answer);
 
 // Designs one row. Anything the gate's handler throws (a break) passes
 // through; arithmetic faults become the outcome `failed`.

@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "console/windows_help.h"
+
 namespace zepra::table {
 namespace {
 
@@ -56,11 +58,11 @@ ParsedOptions parseOptions(std::span<const std::string> arguments, bool windowsH
   bool optionsEnded = false;
   for (std::size_t index = 0; index < arguments.size() && parsed.error.empty(); ++index) {
     const std::string& argument = arguments[index];
+    if (windowsHelp && !optionsEnded && isWindowsHelpSpelling(argument)) {
+      options.help = true;
+      continue;
+    }
     if (optionsEnded || argument == "-" || argument.empty() || argument[0] != '-') {
-      if (windowsHelp && argument == "/?" && !optionsEnded) {
-        options.help = true;
-        continue;
-      }
       options.inputs.push_back(argument);
       continue;
     }

@@ -47,7 +47,9 @@ struct ParsedOptions {
   std::string error;  // a usage error, one line; empty when read
 };
 
-// `arguments` without the program's name. `windowsHelp`: "/?" asks for help.
+// `arguments` without the program's name. `windowsHelp`: the spellings of
+// Windows programs ask for help too ("/?", "-?", "/h", "/help": windows_help.h),
+// as they do of zepra.
 ParsedOptions parseOptions(std::span<const std::string> arguments, bool windowsHelp);
 
 }  // namespace zepra::table

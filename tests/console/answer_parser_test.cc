@@ -162,6 +162,33 @@ TEST(ScanAnswer, RecordsWhereEachPartLands) {
   for (const auto& c : cases) EXPECT_EQ(describe(scanAnswer(c.line)), c.record) << '"' << c.line << '"';
 }
 
+// What trails the number starts at its first byte that is not a blank, and
+// the line up to there scans to the same record with nothing trailing.
+TEST(ScanAnswer, MarksWhereTheTrailingBytesStart) {
+  const struct {
+    const char* line;
+    std::size_t trailingAt;
+  } cases[] = {{"", 0},         {"12", 2},        {" 12  ", 5},    {"12 mm", 3},
+               {"1.2.3", 3},    {"12 % x", 5},    {"..5", 2},      {"&H1G", 3},
+               {"&H12 %", 5},   {"1 E x", 4},     {"\t12", 0},     {"0,5", 1}};
+  for (const auto& c : cases) EXPECT_EQ(scanAnswer(c.line).trailingAt, c.trailingAt) << c.line;
+
+  constexpr std::string_view kBytes = "0123456789 .+-eEdD&hHoOfF%#!,x";
+  std::mt19937_64 random(32);
+  for (int count = 0; count < 100000; ++count) {
+    std::string line(random() % 10, ' ');
+    for (char& byte : line) byte = kBytes[random() % kBytes.size()];
+    const AnswerText text = scanAnswer(line);
+    ASSERT_EQ(text.trailing, text.trailingAt < line.size()) << '"' << line << '"';
+    if (!text.trailing) continue;
+    ASSERT_NE(line[text.trailingAt], ' ') << '"' << line << '"';
+    const std::string_view start = std::string_view(line).substr(0, text.trailingAt);
+    const AnswerText startText = scanAnswer(start);
+    ASSERT_EQ(describe(startText) + " trailing", describe(text)) << '"' << line << '"';
+    ASSERT_EQ(startText.trailingAt, start.size()) << '"' << line << '"';
+  }
+}
+
 struct RefusedCase {
   const char* line;
   Refusal refusal;

@@ -37,6 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                               : scanned.digits > 0xFFFF'FFFFU) {
     fail("digits beyond their bound", line);
   }
+  if (scanned.trailing != (scanned.trailingAt < line.size())) fail("trailing bytes misplaced", line);
+  // The line up to what trails reads as the same number, with nothing trailing.
+  if (scanned.trailing && zepra::scanAnswer(line.substr(0, scanned.trailingAt)).trailing)
+    fail("the start before the trailing bytes has trailing bytes", line);
   const zepra::ParsedAnswer parsed = zepra::convertAnswer(scanned);
   if (parsed.refusal) {
     if (parsed.value != 0.0F) fail("a refused answer with a value", line);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <random>
 #include <string>
@@ -158,6 +159,60 @@ TEST(DesignRow, RefusalsNameTheAnswerAndWhy) {
       EXPECT_EQ(outcome.status, RowStatus::refused);
       EXPECT_EQ(outcome.detail, entry.detail);
     }
+  }
+}
+
+// The reason of a refusal found the slow way: the whole answer searched for
+// control characters and commas, and for an unreadable answer every shorter
+// start of it read until one reads.
+std::string slowRefusalReason(std::string_view answer) {
+  if (answer.size() > 255) return "longer than the 255 characters of an answer";
+  for (const char byte : answer) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (code < 0x20 || code == 0x7F)
+      return "a control character (the dialogue takes it as an editing key)";
+  }
+  const ParsedAnswer parsed = parseAnswer(answer);
+  if (!parsed.refusal) return {};
+  if (*parsed.refusal == Refusal::overflow)
+    return "Overflow: too large for a single-precision number";
+  if (*parsed.refusal == Refusal::typeMismatch)
+    return "Type mismatch: a % or & suffix needs a whole number of its range";
+  if (answer.find(',') != std::string_view::npos) return "a comma is no decimal point";
+  const AnswerText scanned = scanAnswer(answer);
+  if (scanned.tooWide) return "a hexadecimal or octal number needs more than 32 bits";
+  if (!scanned.anyDigit) return "no number";
+  std::size_t readable = answer.size();
+  while (readable > 0 && parseAnswer(answer.substr(0, readable)).refusal) --readable;
+  std::string_view rest = answer.substr(readable);
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+  if (!rest.empty() && rest.front() == '.') return "a second decimal point";
+  std::string reason = "\"" + std::string(rest) + "\" after the number";
+  if (!rest.empty() && std::isalpha(static_cast<unsigned char>(rest.front())) != 0)
+    reason += " (no unit may follow it)";
+  return reason;
+}
+
+// Each answer is read once; its value (when read) and its reason are those
+// of the slow reading, over random answers of the grammar's characters and others.
+TEST(ReadAnswer, OneReadingGivesTheValueAndTheReason) {
+  constexpr std::string_view kBytes = "0123456789 .+-eEdD&hHoOfF%#!,xmu\t\x7f";
+  std::mt19937 random(31);
+  std::vector<std::string> answers{"", " ", std::string(255, '1'), std::string(256, '1'),
+                                   std::string(254, ' ') + "1x", "1" + std::string(300, ' ')};
+  for (int count = 0; count < 200000; ++count) {
+    std::string answer(random() % 9, ' ');
+    for (char& byte : answer) byte = kBytes[random() % kBytes.size()];
+    answers.push_back(std::move(answer));
+  }
+  for (const std::string& answer : answers) {
+    const AnswerReading reading = readAnswer(answer);
+    ASSERT_EQ(reading.refusal, slowRefusalReason(answer)) << '"' << answer << '"';
+    if (!reading.refusal.empty()) continue;
+    ASSERT_EQ(bitCast<std::uint32_t>(reading.value),
+              bitCast<std::uint32_t>(parseAnswer(answer).value))
+        << '"' << answer << '"';
   }
 }
 

@@ -4,7 +4,7 @@
 # standard output) and bad rows (their status, a line on standard error,
 # exit code 1, the rows around them designed).
 # Usage: program.sh ZEPRA_TABLE. ZEPRA_EMULATOR, when set, runs it (a cross
-# build); a Windows program (.exe) is asked for /? too.
+# build); a Windows program (.exe) is asked for /?, -?, /h, /H and /help too.
 set -u
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 runner=${ZEPRA_EMULATOR:-}
@@ -69,9 +69,13 @@ table --help </dev/null >out 2>err && head -1 out | tr -d '\r' | grep -qx 'Usage
   fail "--help: $(head -c 200 out)"
 case $program in
   *.exe)
-    table '/?' </dev/null >out 2>err && head -1 out | grep -q $'^Usage: zepra-table .*\r$' ||
-      fail "/?: $(head -c 200 out)"
-    grep -q 'cmd and PowerShell' out || fail "/?: the usage does not speak of cmd" ;;
+    cp out help
+    # zepra's spellings of a request for help.
+    for spelling in '/?' '-?' /h /H /help; do
+      table "$spelling" </dev/null >out 2>err && cmp -s out help || fail "$spelling: $(head -c 200 out)"
+    done
+    head -1 help | grep -q $'^Usage: zepra-table .*\r$' || fail "--help: no CR LF: $(head -c 200 help)"
+    grep -q 'cmd and PowerShell' help || fail "--help: the usage does not speak of cmd" ;;
 esac
 
 # ---------------------------------------------------------------- many rows, one order

@@ -167,6 +167,47 @@ TEST(Options, ReadAndRefused) {
   for (const auto& entry : cases) EXPECT_EQ(parse(entry.arguments).error, entry.error);
 }
 
+// On Windows zepra-table takes zepra's spellings of a request for help
+// anywhere before "--"; elsewhere "/..." names a file and "-?" is no option.
+TEST(Options, WindowsHelpSpellingsAsZepras) {
+  const struct {
+    std::vector<std::string> arguments;
+    bool windowsHelp;
+    std::string posixError;  // empty: read, the argument a file
+  } cases[] = {
+      {{"/?"}, true, ""},
+      {{"-?"}, true, "unknown option -?"},
+      {{"/h"}, true, ""},
+      {{"/H"}, true, ""},
+      {{"/help"}, true, ""},
+      {{"/HeLp"}, true, ""},
+      {{"rows.csv", "/help"}, true, ""},
+      {{"--", "/?"}, false, ""},
+      {{"/he"}, false, ""},
+      {{"/helpx"}, false, ""},
+      {{"/??"}, false, ""},
+      {{"/"}, false, ""},
+      {{"-?x"}, false, "unknown option -?"},
+  };
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(entry.arguments.back());
+    const ParsedOptions windows = parse(entry.arguments, true);
+    EXPECT_EQ(windows.options.help, entry.windowsHelp);
+    if (!entry.windowsHelp) {
+      EXPECT_EQ(windows.error, entry.posixError);
+      if (entry.posixError.empty()) {
+        EXPECT_EQ(windows.options.inputs.back(), entry.arguments.back());
+      }
+    }
+    const ParsedOptions posix = parse(entry.arguments);
+    EXPECT_FALSE(posix.options.help);
+    EXPECT_EQ(posix.error, entry.posixError);
+    if (entry.posixError.empty()) {
+      EXPECT_EQ(posix.options.inputs.back(), entry.arguments.back());
+    }
+  }
+}
+
 std::string rowsOf(const std::vector<std::string>& arguments, const std::string& input = "") {
   setArithmeticMode();
   const ParsedOptions parsed = parseOptions(arguments, false);
