@@ -33,24 +33,53 @@
 // (and cmd's). The launcher ends with the program's exit code, or in the
 // modes break_in_answer and pause_in_search with its own verdict (0 when
 // the console showed what was expected).
-// Exit code 0 when the run is as expected.
+// Exit code 0 when the run is as expected. The launcher and all it starts
+// run in a job that the driver kills on a failure, and that ends with the
+// driver: a run that goes wrong, or takes longer than the driver's own
+// deadline, ends in a minute with the step it waited for and what the
+// console showed, instead of holding the pseudo console's output open.
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <string>
-#include <thread>
 
 namespace {
 
-constexpr DWORD kWaitMs = 60'000;
+using Clock = std::chrono::steady_clock;
+
+// A typical run takes a few seconds; a cold start of Wine beside other
+// tests takes some more. The launcher's own waits end before the driver's,
+// so that the driver hears which of them failed.
+constexpr auto kDriverLimit = std::chrono::seconds(60);
+constexpr auto kLauncherLimit = std::chrono::seconds(45);
+// How long the console's host may take to end once the run is over.
+constexpr DWORD kOutputEndMs = 10'000;
+
+// The time left until a fixed point, for the waits of one run.
+class Deadline {
+ public:
+  explicit Deadline(Clock::duration limit) : end_(Clock::now() + limit) {}
+  bool passed() const { return Clock::now() > end_; }
+  DWORD msLeft(DWORD atMost = INFINITE) const {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end_ - Clock::now()).count();
+    if (left <= 0) return 0;
+    return static_cast<DWORD>(std::min<long long>(left, atMost));
+  }
+
+ private:
+  Clock::time_point end_;
+};
 
 std::mutex gLock;
-std::string gShown;  // the console's output, escape sequences taken out
-std::string gTitles;  // the titles the console set (OSC 0 and 2), each ended by "|"
-bool gOutputEnded = false;
+std::string gShown;                   // the console's output, escape sequences taken out
+std::string gRaw;                     // the console's output as it came
+std::string gTitles;                  // the titles the console set (OSC 0 and 2), each ended by "|"
+std::atomic<bool> gHostEnded{false};  // the console's host has ended: no more output comes
 
 // Takes the escape sequences (CSI, OSC and two-byte ones) and the line
 // ends out of the console's output, leaving the characters it shows.
@@ -91,16 +120,41 @@ class Plain {
   std::string osc_;
 };
 
-void readOutput(HANDLE output) {
+// Reads the console's output until its host has ended and the pipe is
+// empty. The pipe's closing is no sign of the end: under Wine, when no
+// desktop runs yet, the console's host starts one (explorer.exe /desktop),
+// which gets the host's standard error, the pipe's write end, and holds it
+// for as long as the desktop has users, the driver among them.
+DWORD WINAPI readOutput(void* output) {
   Plain plain;
   char buffer[4096];
-  DWORD count = 0;
-  while (::ReadFile(output, buffer, sizeof buffer, &count, nullptr) != 0 && count > 0) {
+  for (;;) {
+    // Once the host has ended, everything it wrote is in the pipe.
+    const bool hostEnded = gHostEnded.load();
+    DWORD available = 0;
+    if (::PeekNamedPipe(output, nullptr, 0, nullptr, &available, nullptr) == 0) break;
+    if (available == 0) {
+      if (hostEnded) break;
+      ::Sleep(10);
+      continue;
+    }
+    DWORD count = 0;
+    if (::ReadFile(output, buffer, std::min<DWORD>(available, sizeof buffer), &count, nullptr) ==
+        0) {
+      break;
+    }
     const std::lock_guard<std::mutex> hold(gLock);
+    gRaw.append(buffer, count);
     plain.add(buffer, count);
   }
-  const std::lock_guard<std::mutex> hold(gLock);
-  gOutputEnded = true;
+  return 0;
+}
+
+// ClosePseudoConsole returns once the console's host has ended.
+DWORD WINAPI closeConsole(void* console) {
+  ::ClosePseudoConsole(static_cast<HPCON>(console));
+  gHostEnded = true;
+  return 0;
 }
 
 bool shows(const std::string& text) {
@@ -116,19 +170,35 @@ bool showsAfter(const std::string& before, const std::string& text) {
   return at != std::string::npos && gShown.find(text, at + before.size()) != std::string::npos;
 }
 
-bool waitFor(const std::string& text, DWORD ms, const std::string& after = "") {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+bool waitFor(const std::string& text, const Deadline& deadline, const std::string& after = "") {
   while (after.empty() ? !shows(text) : !showsAfter(after, text)) {
-    if (std::chrono::steady_clock::now() > end) return false;
+    if (deadline.passed()) return false;
     ::Sleep(20);
   }
   return true;
 }
 
-int fail(const std::string& what) {
-  const std::lock_guard<std::mutex> hold(gLock);
-  std::printf("FAIL: %s\nthe console showed: %s\n", what.c_str(), gShown.c_str());
-  return 1;
+// The console's output with its control bytes written out (\e, \r, \n,
+// \xNN), its last `limit` bytes.
+std::string escapedTail(const std::string& bytes, std::size_t limit) {
+  std::string text = bytes.size() > limit ? "..." : "";
+  for (std::size_t i = bytes.size() > limit ? bytes.size() - limit : 0; i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c == 0x1b) {
+      text += "\\e";
+    } else if (c == '\r') {
+      text += "\\r";
+    } else if (c == '\n') {
+      text += "\\n";
+    } else if (c < 0x20 || c >= 0x7f) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      text += hex;
+    } else {
+      text += static_cast<char>(c);
+    }
+  }
+  return text;
 }
 
 std::wstring widen(const char* text) {
@@ -174,29 +244,55 @@ std::string consoleRows(HANDLE output) {
   return rows;
 }
 
-bool consoleShows(HANDLE output, const std::string& text, DWORD ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+bool consoleShows(HANDLE output, const std::string& text, const Deadline& deadline) {
   while (consoleRows(output).find(text) == std::string::npos) {
-    if (std::chrono::steady_clock::now() > end) return false;
+    if (deadline.passed()) return false;
     ::Sleep(20);
   }
   return true;
 }
 
+// The launcher's verdicts in the modes break_in_answer and pause_in_search,
+// besides 0 (the console showed what was expected), and the failure each
+// stands for.
+struct Verdict {
+  int code;
+  const char* failure;
+};
+constexpr Verdict kVerdicts[] = {
+    {10, "the launcher saw no prompt (mH)? in the console"},
+    {11, "the launcher saw no *Break* after Ctrl+C"},
+    {12, "the row is not \"(mH)? 123*Break*\""},
+    {13, "the launcher saw no key request after the break"},
+    {14, "the program did not end after the key"},
+    {20, "the launcher saw no prompt (mH)? in the console"},
+    {21, "the launcher saw no prompt wire in mm? in the console"},
+    {22, "the launcher saw no prompt form in mm? in the console"},
+    {23, "the launcher saw no row of the search's dots"},
+    {24, "the pause did not hold the screen"},
+    {25, "the second Pause ended the pause"},
+    {26, "the key after the pause did not end it"},
+    {27, "the launcher saw no *Break* after Ctrl+C in the search"},
+    {28, "the search ended with its report, unbroken"},
+    {29, "the launcher saw no key request after the break"},
+    {30, "the program did not end after the key"},
+    {100, "the launcher could not start the program"},
+};
+
 // The mode break_in_answer, run by the launcher with the console's handles.
-int breakInAnswer(HANDLE input, HANDLE output, HANDLE program) {
-  if (!consoleShows(output, "(mH)?", kWaitMs)) return 10;
+int breakInAnswer(HANDLE input, HANDLE output, HANDLE program, const Deadline& deadline) {
+  if (!consoleShows(output, "(mH)?", deadline)) return 10;
   for (const char digit : std::string("123")) pressKey(input, static_cast<WORD>(digit), digit, 0);
   pressKey(input, VK_HOME, 0, ENHANCED_KEY);
   pressKey(input, VK_RIGHT, 0, ENHANCED_KEY);
   pressKey(input, 'C', 0x03, LEFT_CTRL_PRESSED);
-  if (!consoleShows(output, "*Break*", kWaitMs)) return 11;
+  if (!consoleShows(output, "*Break*", deadline)) return 11;
   const int verdict = consoleRows(output).find("(mH)? 123*Break*\n") != std::string::npos ? 0 : 12;
   // The key request after the break, once its gate is open.
-  if (!consoleShows(output, "Hit any key to return to system", kWaitMs)) return 13;
+  if (!consoleShows(output, "Hit any key to return to system", deadline)) return 13;
   ::Sleep(700);
   pressKey(input, 'X', L'x', 0);
-  if (::WaitForSingleObject(program, kWaitMs) != WAIT_OBJECT_0) return 14;
+  if (::WaitForSingleObject(program, deadline.msLeft()) != WAIT_OBJECT_0) return 14;
   return verdict;
 }
 
@@ -214,15 +310,15 @@ void typeKeys(HANDLE input, const std::string& text) {
 }
 
 // The mode pause_in_search, run by the launcher with the console's handles.
-int pauseInSearch(HANDLE input, HANDLE output, HANDLE program) {
+int pauseInSearch(HANDLE input, HANDLE output, HANDLE program, const Deadline& deadline) {
   const char* const prompts[] = {"(mH)?", "wire in mm?", "form in mm?"};
   const char* const answers[] = {"1.5E11\r", "2.54E7\r", "1\r"};
   for (int i = 0; i < 3; ++i) {
-    if (!consoleShows(output, prompts[i], kWaitMs)) return 20 + i;
+    if (!consoleShows(output, prompts[i], deadline)) return 20 + i;
     typeKeys(input, answers[i]);
   }
   // A row of dots (the search's dots scroll "calculating" off at once).
-  if (!consoleShows(output, std::string(80, '.'), kWaitMs)) return 23;
+  if (!consoleShows(output, std::string(80, '.'), deadline)) return 23;
   pressKey(input, VK_PAUSE, 0, 0);
   ::Sleep(500);
   const std::string paused = consoleRows(output);
@@ -232,9 +328,9 @@ int pauseInSearch(HANDLE input, HANDLE output, HANDLE program) {
   ::Sleep(700);
   if (consoleRows(output) != paused) return 25;  // the second Pause ended it
   pressKey(input, 'X', L'x', 0);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const Deadline resumed(std::chrono::seconds(10));
   while (consoleRows(output) == paused) {
-    if (std::chrono::steady_clock::now() > end) return 26;  // still paused
+    if (resumed.passed() || deadline.passed()) return 26;  // still paused
     ::Sleep(20);
   }
   pressKey(input, 'C', 0x03, LEFT_CTRL_PRESSED);
@@ -244,22 +340,22 @@ int pauseInSearch(HANDLE input, HANDLE output, HANDLE program) {
     text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
     return text;
   };
-  const auto breakEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
   while (unwrapped().find("*Break*") == std::string::npos) {
     if (consoleRows(output).find("Actual inductance") != std::string::npos) return 28;
-    if (std::chrono::steady_clock::now() > breakEnd) return 27;
+    if (deadline.passed()) return 27;
     ::Sleep(20);
   }
-  if (!consoleShows(output, "Hit any key to return to system", kWaitMs)) return 29;
+  if (!consoleShows(output, "Hit any key to return to system", deadline)) return 29;
   ::Sleep(700);
   pressKey(input, 'X', L'x', 0);
-  if (::WaitForSingleObject(program, kWaitMs) != WAIT_OBJECT_0) return 30;
+  if (::WaitForSingleObject(program, deadline.msLeft()) != WAIT_OBJECT_0) return 30;
   return 0;
 }
 
 // In the pseudo console: starts the program with the console's handles,
 // leaves the console before the program runs, and waits for its end.
 int launch(const std::string& mode, const char* program) {
+  const Deadline deadline(kLauncherLimit);
   const bool alone = mode != "cmd";
   SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
   const auto open = [&](const wchar_t* name) {
@@ -285,12 +381,9 @@ int launch(const std::string& mode, const char* program) {
   if (mode == "break_in_answer" || mode == "pause_in_search") {
     ::FreeConsole();
     ::ResumeThread(process.hThread);
-    const int verdict =
-        mode == "break_in_answer"
-            ? breakInAnswer(startup.hStdInput, startup.hStdOutput, process.hProcess)
-            : pauseInSearch(startup.hStdInput, startup.hStdOutput, process.hProcess);
-    if (verdict != 0) ::TerminateProcess(process.hProcess, 1);
-    return verdict;
+    return mode == "break_in_answer"
+               ? breakInAnswer(startup.hStdInput, startup.hStdOutput, process.hProcess, deadline)
+               : pauseInSearch(startup.hStdInput, startup.hStdOutput, process.hProcess, deadline);
   }
   ::CloseHandle(startup.hStdInput);
   ::CloseHandle(startup.hStdOutput);
@@ -302,12 +395,173 @@ int launch(const std::string& mode, const char* program) {
   return static_cast<int>(code);
 }
 
+// The run in the pseudo console: the launcher in a job of its own, so
+// that everything it starts ends with it, and the console's output read
+// until the console is closed.
+class Run {
+ public:
+  // `reader`: the thread that reads the console's output.
+  Run(HANDLE job, HPCON console, HANDLE reader, HANDLE process, HANDLE inputWrite)
+      : job_(job), console_(console), reader_(reader), process_(process), inputWrite_(inputWrite) {}
+
+  HANDLE process() const { return process_; }
+
+  // Names what the driver waits for now, for the report of a failure.
+  void step(const std::string& what) {
+    const std::lock_guard<std::mutex> hold(gLock);
+    step_ = what;
+  }
+
+  void type(const std::string& keys) {
+    DWORD written = 0;
+    for (const char key : keys) {
+      ::WriteFile(inputWrite_, &key, 1, &written, nullptr);
+      ::Sleep(50);
+    }
+  }
+
+  // Kills the launcher's tree on a failure, closes the console and waits a
+  // moment for its host to end and its output to be read.
+  void close(bool failed) {
+    if (failed) ::TerminateJobObject(job_, 1);
+    if (closed_) return;
+    closed_ = true;
+    ::CloseHandle(inputWrite_);
+    // In a thread of its own, so that a host that never ends is reported.
+    const HANDLE closer = ::CreateThread(nullptr, 0, closeConsole, console_, 0, nullptr);
+    outputEnded_ = ::WaitForSingleObject(reader_, kOutputEndMs) == WAIT_OBJECT_0 &&
+                   ::WaitForSingleObject(closer, kOutputEndMs) == WAIT_OBJECT_0;
+  }
+  bool outputEnded() const { return outputEnded_; }
+
+  // Ends the run as failed: the tree killed, then what the driver waited
+  // for and what the console showed. Exit code 1.
+  int fail(const std::string& what) {
+    close(true);
+    const std::lock_guard<std::mutex> hold(gLock);
+    std::printf("FAIL: %s\n", what.c_str());
+    std::printf("waiting for: %s (%.1f s into the run)\n", step_.c_str(),
+                std::chrono::duration<double>(Clock::now() - started_).count());
+    if (!outputEnded_) std::printf("the console's host had not ended when the driver gave up\n");
+    std::printf("the console showed: %s\n", gShown.c_str());
+    std::printf("its output (%zu bytes): %s\n", gRaw.size(), escapedTail(gRaw, 3000).c_str());
+    std::fflush(stdout);
+    return 1;
+  }
+
+ private:
+  HANDLE job_;
+  HPCON console_;
+  HANDLE reader_;
+  HANDLE process_;
+  HANDLE inputWrite_;
+  Clock::time_point started_ = Clock::now();
+  std::string step_ = "the start";
+  bool closed_ = false;
+  bool outputEnded_ = false;
+};
+
+// The modes alone, typeahead and cmd: the answers typed, the report and
+// the ending checked.
+int typedRun(Run& run, const std::string& mode, const Deadline& deadline) {
+  const bool alone = mode != "cmd";
+  const char* const prompts[] = {"(mH)?", "wire in mm?", "form in mm?"};
+  const char* const answers[] = {"1\r", "0.5\r", "20\r"};
+  for (int i = 0; i < 3; ++i) {
+    run.step(std::string("the prompt ") + prompts[i]);
+    if (!waitFor(prompts[i], deadline)) return run.fail(std::string("no prompt ") + prompts[i]);
+    run.type(answers[i]);
+  }
+  if (mode == "typeahead") {
+    ::Sleep(100);
+    run.type("\r");
+  }
+  const std::string lastRow = "Coil DC resistance.......... 1.706919 Ohms";
+  run.step("the report's last row");
+  if (!waitFor(lastRow, deadline)) return run.fail("no report");
+
+  if (alone) {
+    run.step("the key request after the report");
+    if (!waitFor("Hit any key to return to system", deadline, lastRow)) {
+      return run.fail("no key request after the report");
+    }
+    run.step("no end before a key");
+    if (::WaitForSingleObject(run.process(), 1500) != WAIT_TIMEOUT) {
+      return run.fail("the program ended before a key was pressed");
+    }
+    run.type("x");
+    run.step("the end after the key");
+    if (::WaitForSingleObject(run.process(), deadline.msLeft()) != WAIT_OBJECT_0) {
+      return run.fail("the program did not end after the key");
+    }
+  } else {
+    run.step("the end after the report");
+    if (::WaitForSingleObject(run.process(), deadline.msLeft()) != WAIT_OBJECT_0) {
+      return run.fail("the program did not end after the report");
+    }
+    ::Sleep(300);  // the last output
+    if (shows("Hit any key")) return run.fail("a key request in a console that cmd shares");
+  }
+  DWORD code = 1;
+  if (::GetExitCodeProcess(run.process(), &code) == 0 || code != 0) {
+    return run.fail("exit code " + std::to_string(code));
+  }
+  run.step("the end of the console's host");
+  run.close(false);
+  if (!run.outputEnded()) return run.fail("the console's host did not end after the run");
+  const std::lock_guard<std::mutex> hold(gLock);
+  const std::string name = "zepra|";
+  if (gTitles.find(name) == std::string::npos) {
+    std::printf("FAIL: the title was never the program's name; titles: %s\n", gTitles.c_str());
+    return 1;
+  }
+  if (gTitles.size() >= name.size() && gTitles.substr(gTitles.size() - name.size()) == name) {
+    std::printf("FAIL: the title was not put back; titles: %s\n", gTitles.c_str());
+    return 1;
+  }
+  std::printf("PASS: %s\n", mode == "typeahead"
+                                ? "a key typed ahead does not close a console of its own"
+                            : alone ? "a console of its own waits for a key"
+                                    : "a console that cmd shares ends at once");
+  return 0;
+}
+
+// The modes break_in_answer and pause_in_search: the launcher checks the
+// console's rows and ends with its verdict.
+int injectedRun(Run& run, const std::string& mode, const Deadline& deadline) {
+  run.step("the launcher's verdict");
+  DWORD verdict = 1;
+  if (::WaitForSingleObject(run.process(), deadline.msLeft()) != WAIT_OBJECT_0) {
+    return run.fail("the launcher gave no verdict");
+  }
+  ::GetExitCodeProcess(run.process(), &verdict);
+  if (verdict != 0) {
+    std::string failure = "the launcher's verdict " + std::to_string(verdict) + " (0 passes)";
+    for (const Verdict& known : kVerdicts) {
+      if (known.code == static_cast<int>(verdict)) failure += ": " + std::string(known.failure);
+    }
+    return run.fail(failure);
+  }
+  run.close(false);
+  std::printf("PASS: %s\n", mode == "break_in_answer"
+                                ? "Ctrl+C while an answer is typed breaks behind the answer"
+                                : "Pause holds the search, a key ends it, Ctrl+C breaks it");
+  return 0;
+}
+
+int fail(const std::string& what) {
+  std::printf("FAIL: %s\n", what.c_str());
+  std::fflush(stdout);
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "launch") {
     return launch(argv[2], argv[3]);
   }
+  const Deadline deadline(kDriverLimit);
   const std::string mode = argc == 3 ? argv[1] : "";
   const bool injects = mode == "break_in_answer" || mode == "pause_in_search";
   if (mode != "alone" && mode != "typeahead" && mode != "cmd" && !injects) {
@@ -315,7 +569,14 @@ int main(int argc, char** argv) {
         "usage: own_console_driver alone|typeahead|cmd|break_in_answer|pause_in_search PROGRAM\n");
     return 2;
   }
-  const bool alone = mode != "cmd";
+  // The launcher's tree ends with the job, at the latest when the driver ends.
+  HANDLE job = ::CreateJobObjectW(nullptr, nullptr);
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (job == nullptr || ::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits,
+                                                  sizeof limits) == 0) {
+    return fail("no job object: error " + std::to_string(::GetLastError()));
+  }
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, FALSE};
   HANDLE inputRead = nullptr;
   HANDLE inputWrite = nullptr;
@@ -329,7 +590,10 @@ int main(int argc, char** argv) {
   if (FAILED(::CreatePseudoConsole(COORD{80, 25}, inputRead, outputWrite, 0, &console))) {
     return fail("no pseudo console");
   }
-  std::thread reader(readOutput, outputRead);
+  // The console's host holds its own ends of the pipes.
+  ::CloseHandle(inputRead);
+  ::CloseHandle(outputWrite);
+  const HANDLE reader = ::CreateThread(nullptr, 0, readOutput, outputRead, 0, nullptr);
 
   SIZE_T size = 0;
   ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
@@ -347,91 +611,16 @@ int main(int argc, char** argv) {
   std::wstring command = L"\"" + std::wstring(self) + L"\" launch " + widen(mode.c_str()) + L" \"" +
                          widen(argv[2]) + L"\"";
   PROCESS_INFORMATION process{};
-  if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, EXTENDED_STARTUPINFO_PRESENT,
-                       nullptr, nullptr, &startup.StartupInfo, &process) == 0) {
-    return fail("the program did not start: error " + std::to_string(::GetLastError()));
+  if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE,
+                       EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED, nullptr, nullptr,
+                       &startup.StartupInfo, &process) == 0) {
+    return fail("the launcher did not start: error " + std::to_string(::GetLastError()));
   }
-
-  const auto type = [&](const std::string& keys) {
-    DWORD written = 0;
-    for (const char key : keys) {
-      ::WriteFile(inputWrite, &key, 1, &written, nullptr);
-      ::Sleep(50);
-    }
-  };
-  if (injects) {
-    // The launcher checks the console's rows and ends with its verdict.
-    DWORD verdict = 1;
-    if (::WaitForSingleObject(process.hProcess, 2 * kWaitMs) != WAIT_OBJECT_0 ||
-        ::GetExitCodeProcess(process.hProcess, &verdict) == 0) {
-      ::TerminateProcess(process.hProcess, 1);
-    }
-    ::ClosePseudoConsole(console);
-    ::CloseHandle(outputWrite);
-    ::CloseHandle(inputWrite);
-    reader.join();
-    if (verdict != 0) return fail("the launcher's verdict " + std::to_string(verdict) + " (0 passes)");
-    std::printf("PASS: %s\n", mode == "break_in_answer"
-                                  ? "Ctrl+C while an answer is typed breaks behind the answer"
-                                  : "Pause holds the search, a key ends it, Ctrl+C breaks it");
-    return 0;
+  Run run(job, console, reader, process.hProcess, inputWrite);
+  if (::AssignProcessToJobObject(job, process.hProcess) == 0) {
+    ::TerminateProcess(process.hProcess, 1);
+    return run.fail("the launcher is in no job: error " + std::to_string(::GetLastError()));
   }
-  const char* const prompts[] = {"(mH)?", "wire in mm?", "form in mm?"};
-  const char* const answers[] = {"1\r", "0.5\r", "20\r"};
-  for (int i = 0; i < 3; ++i) {
-    if (!waitFor(prompts[i], kWaitMs)) return fail(std::string("no prompt ") + prompts[i]);
-    type(answers[i]);
-  }
-  if (mode == "typeahead") {
-    ::Sleep(100);
-    type("\r");
-  }
-  const std::string lastRow = "Coil DC resistance.......... 1.706919 Ohms";
-  if (!waitFor(lastRow, kWaitMs)) return fail("no report");
-
-  int result = 0;
-  if (alone) {
-    if (!waitFor("Hit any key to return to system", kWaitMs, lastRow)) {
-      result = fail("no key request after the report");
-    } else if (::WaitForSingleObject(process.hProcess, 1500) != WAIT_TIMEOUT) {
-      result = fail("the program ended before a key was pressed");
-    } else {
-      type("x");
-      if (::WaitForSingleObject(process.hProcess, kWaitMs) != WAIT_OBJECT_0) {
-        result = fail("the program did not end after the key");
-      }
-    }
-  } else if (::WaitForSingleObject(process.hProcess, kWaitMs) != WAIT_OBJECT_0) {
-    result = fail("the program did not end after the report");
-  } else {
-    ::Sleep(300);  // the last output
-    if (shows("Hit any key")) result = fail("a key request in a console that cmd shares");
-  }
-  DWORD code = 1;
-  if (result == 0 && (::GetExitCodeProcess(process.hProcess, &code) == 0 || code != 0)) {
-    result = fail("exit code " + std::to_string(code));
-  }
-  if (result != 0) ::TerminateProcess(process.hProcess, 1);
-  ::ClosePseudoConsole(console);
-  ::CloseHandle(outputWrite);
-  ::CloseHandle(inputWrite);
-  reader.join();
-  if (result == 0) {
-    ::Sleep(300);  // the last output
-    const std::lock_guard<std::mutex> hold(gLock);
-    const std::string name = "zepra|";
-    if (gTitles.find(name) == std::string::npos) {
-      std::printf("FAIL: the title was never the program's name; titles: %s\n", gTitles.c_str());
-      result = 1;
-    } else if (gTitles.size() >= name.size() && gTitles.substr(gTitles.size() - name.size()) == name) {
-      std::printf("FAIL: the title was not put back; titles: %s\n", gTitles.c_str());
-      result = 1;
-    }
-  }
-  if (result == 0) {
-    std::printf("PASS: %s\n", mode == "typeahead" ? "a key typed ahead does not close a console of its own"
-                               : alone             ? "a console of its own waits for a key"
-                                                   : "a console that cmd shares ends at once");
-  }
-  return result;
+  ::ResumeThread(process.hThread);
+  return injects ? injectedRun(run, mode, deadline) : typedRun(run, mode, deadline);
 }
