@@ -12,7 +12,6 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -36,9 +35,6 @@ constexpr int kExitInterrupted = 130;
 // A worker's stack: the design and its row's text take some kilobytes (the
 // sanitizers' builds some times more); the web build runs its rows on one thread.
 [[maybe_unused]] constexpr std::size_t kWorkerStack = std::size_t{1} << 20;
-// A file of this many bytes holds a thousand rows or so, some milliseconds'
-// work on one thread.
-[[maybe_unused]] constexpr std::size_t kManyRowsBytes = 16384;
 
 #ifdef _WIN32
 constexpr bool kWindows = true;
@@ -96,23 +92,15 @@ void message(std::string_view text) {
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-// The bytes a stream holds from where it is, where that is known (a file);
-// 0 otherwise.
-std::size_t bytesLeft(std::FILE* stream) {
-  std::size_t left = 0;
+bool readWhole(std::FILE* stream, std::string& text) {
+  // A file's size is known: its text takes its memory once.
   const long at = std::ftell(stream);
   if (at >= 0 && std::fseek(stream, 0, SEEK_END) == 0) {
     const long end = std::ftell(stream);
-    if (end > at) left = static_cast<std::size_t>(end - at);
-    if (std::fseek(stream, at, SEEK_SET) != 0) left = 0;
+    if (std::fseek(stream, at, SEEK_SET) != 0) return false;
+    if (end > at) text.reserve(static_cast<std::size_t>(end - at));
   }
   std::clearerr(stream);
-  return left;
-}
-
-// `expected`: the bytes it likely holds, for the memory taken at once.
-bool readWhole(std::FILE* stream, std::string& text, std::size_t expected) {
-  text.reserve(expected);
   char buffer[65536];
   for (;;) {
     const std::size_t got = std::fread(buffer, 1, sizeof buffer, stream);
@@ -195,11 +183,12 @@ void stopRow(void*) { throw Interrupted{}; }
 // Ctrl+C stopped it.
 class Sweep {
  public:
-  // Starts the workers, which wait for run(): a sweep made before the input
-  // is read has its threads started meanwhile.
-  explicit Sweep(unsigned threads)
-      : threads_(threads),
-        gates_(threads),
+  Sweep(TableRun& run, unsigned threads, const volatile std::sig_atomic_t* interrupt)
+      : run_(run),
+        threads_(threads),
+        interrupt_(interrupt),
+        total_(run.rowCount()),
+        chunkCount_((total_ + kChunkRows - 1) / kChunkRows),
         chunks_(kChunks),
         // Untouched until a buffer is first taken from it.
         block_(new char[kChunks * kChunkBytes]),
@@ -208,24 +197,12 @@ class Sweep {
     freeBuffers_.reserve(kChunks);
     // Taken here, so that a worker takes no memory for an everyday row.
     for (RowText& rowText : rowTexts_) rowText.text.reserve(kRowTextRoom);
-    std::thread([this] { work(0); }).detach();
   }
 
-  // Without run(), the workers end without a row.
-  ~Sweep() {
-    stop();
-    waitForWorkers();
-  }
-
-  // Designs the rows of `run` and writes them in order: `write(text,
-  // rowsDone)` writes rows' text (or, empty, shows progress).
+  // `write(text, rowsDone)` writes rows' text (or, empty, shows progress).
   template <class Write>
-  bool run(TableRun& run, const volatile std::sig_atomic_t* interrupt, Write write) {
-    run_ = &run;
-    interrupt_ = interrupt;
-    total_ = run.rowCount();
-    chunkCount_ = (total_ + kChunkRows - 1) / kChunkRows;
-    openGates();
+  bool run(Write write) {
+    std::thread([this] { work(0); }).detach();
     bool whole = true;
     for (std::size_t chunkIndex = 0; chunkIndex * kChunkRows < total_ && whole; ++chunkIndex) {
       Chunk& chunk = chunks_[chunkIndex % kChunks];
@@ -249,16 +226,16 @@ class Sweep {
             ++plain;
             continue;
           }
-          run_->countRows(plain);
+          run_.countRows(plain);
           plain = 0;
           const Kept& kept = (*chunk.kept)[place];
-          run_->record(kept.row, kept.outcome);
+          run_.record(kept.row, kept.outcome);
           if (kept.outcome.status == table::RowStatus::badRow) break;
         }
-        run_->countRows(plain);
+        run_.countRows(plain);
         const char* text = chunk.text.load(std::memory_order_acquire);
         const std::uint32_t from = taken == 0 ? 0 : chunk.ends[taken - 1];
-        write(std::string_view(text + from, chunk.ends[end - 1] - from), run_->rowsDone());
+        write(std::string_view(text + from, chunk.ends[end - 1] - from), run_.rowsDone());
         taken = end;
       }
       if (!whole) break;
@@ -274,8 +251,15 @@ class Sweep {
         workerWake_.notify_all();
       }
     }
-    stop();
-    waitForWorkers();
+    stopped_.store(true);
+    {
+      std::lock_guard lock(mutex_);
+      workerWake_.notify_all();
+    }
+    // The workers are done with the sweep once each has counted itself out
+    // (their threads' own ends, which take some tens of microseconds each
+    // and may wait for a sleeping core, are theirs alone).
+    while (workersLeft_.load(std::memory_order_acquire) != 0) std::this_thread::yield();
     return whole;
   }
 
@@ -333,37 +317,8 @@ class Sweep {
         });
       }
       if (chunk.ready.load(std::memory_order_acquire) > taken) return true;
-      write(std::string_view(), run_->rowsDone());  // the progress line
+      write(std::string_view(), run_.rowsDone());  // the progress line
     }
-  }
-
-  void stop() {
-    stopped_.store(true);
-    {
-      std::lock_guard lock(mutex_);
-      workerWake_.notify_all();
-    }
-    openGates();  // workers that never began end as well
-  }
-
-  // Each worker waits for run() at a gate of its own: woken through one
-  // condition variable, they would take its mutex one after another.
-  void openGates() {
-    for (Gate& gate : gates_) {
-      {
-        std::lock_guard lock(gate.mutex);
-        if (gate.open) continue;
-        gate.open = true;
-      }
-      gate.wake.notify_one();
-    }
-  }
-
-  // The workers are done with the sweep once each has counted itself out
-  // (their threads' own ends, which take some tens of microseconds each and
-  // may wait for a sleeping core, are theirs alone).
-  void waitForWorkers() {
-    while (workersLeft_.load(std::memory_order_acquire) != 0) std::this_thread::yield();
   }
 
   void wakeWriter() {
@@ -409,12 +364,7 @@ class Sweep {
   void work(unsigned worker) {
     for (unsigned next; (next = workersStarted_.fetch_add(1)) < threads_;)
       std::thread([this, next] { work(next); }).detach();
-    {
-      Gate& gate = gates_[worker];
-      std::unique_lock lock(gate.mutex);
-      gate.wake.wait(lock, [&] { return gate.open; });
-    }
-    if (!stopped_.load()) design(rowTexts_[worker].text);
+    design(rowTexts_[worker].text);
     workersLeft_.fetch_sub(1, std::memory_order_release);
   }
 
@@ -447,7 +397,7 @@ class Sweep {
       const std::size_t end = std::min(total_, begin + kChunkRows);
       for (std::size_t index = begin; index < end; ++index) {
         const std::size_t place = index - begin;
-        InputRow row = run_->row(index);
+        InputRow row = run_.row(index);
         RowOutcome outcome;
         try {
           outcome = TableRun::design(row, gate);
@@ -457,10 +407,10 @@ class Sweep {
           return;
         }
         text.clear();
-        run_->appendText(text, row, outcome);
+        run_.appendText(text, row, outcome);
         append(chunk, text);
         chunk.ends[place] = static_cast<std::uint32_t>(chunk.used);
-        chunk.keeps[place] = run_->keepsOf(outcome);
+        chunk.keeps[place] = run_.keepsOf(outcome);
         if (chunk.keeps[place]) {
           if (!chunk.kept) chunk.kept = std::make_unique<std::array<Kept, kChunkRows>>();
           (*chunk.kept)[place] = {std::move(row), std::move(outcome)};
@@ -471,19 +421,11 @@ class Sweep {
     }
   }
 
+  TableRun& run_;
   unsigned threads_;
-  // Set by run() before the workers begin.
-  TableRun* run_ = nullptr;
-  const volatile std::sig_atomic_t* interrupt_ = nullptr;
-  std::size_t total_ = 0;
-  std::size_t chunkCount_ = 0;
-  // Open once run() has set the members above (or the sweep stopped).
-  struct alignas(64) Gate {
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool open = false;
-  };
-  std::vector<Gate> gates_;
+  const volatile std::sig_atomic_t* interrupt_;
+  std::size_t total_;
+  std::size_t chunkCount_;
   std::vector<Chunk> chunks_;
   std::unique_ptr<char[]> block_;
   std::mutex buffersMutex_;
@@ -527,21 +469,6 @@ int runTable(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
 
-  unsigned threads = options.jobs != 0 ? options.jobs : coreCount();
-#ifdef __EMSCRIPTEN__
-  threads = 1;
-#else
-  // The workers of many rows start while their file is read (their start
-  // takes some tenths of a millisecond); they end without a row if there
-  // is no work for them after all (a usage error).
-  std::optional<Sweep> sweep;
-  const auto startSweep = [&] {
-    if (sweep) return;
-    useThreadStacksOf(kWorkerStack);
-    sweep.emplace(threads);
-  };
-#endif
-
   std::vector<table::InputText> inputs;
   std::vector<std::string> files = options.inputs;
   if (files.empty() && !options.inductances) files.push_back("-");
@@ -552,11 +479,7 @@ int runTable(int argc, char** argv) {
       message(file + ": cannot open: " + std::strerror(errno));
       return kExitUsage;
     }
-    const std::size_t size = bytesLeft(stream);
-#ifndef __EMSCRIPTEN__
-    if (threads > 1 && size >= kManyRowsBytes) startSweep();
-#endif
-    const bool read = readWhole(stream, input.text, size);
+    const bool read = readWhole(stream, input.text);
     if (stream != stdin) std::fclose(stream);
     if (!read) {
       message(file + ": cannot read");
@@ -606,8 +529,14 @@ int runTable(int argc, char** argv) {
     progress.show(done);
   };
   write(run.header(), 0);
+  unsigned threads = options.jobs != 0 ? options.jobs : coreCount();
+  threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(total, 1)));
+#ifdef __EMSCRIPTEN__
+  threads = 1;
+#endif
   bool whole = true;
-  if (threads == 1 || total <= 1) {    // On this thread, as under WebAssembly (node runs it without threads).
+  if (threads == 1) {
+    // On this thread, as under WebAssembly (node runs it without threads).
     StepGate gate(interrupt, stopRow, nullptr);
     try {
       // A row at a time: a break in a row's search loses nothing written.
@@ -617,8 +546,9 @@ int runTable(int argc, char** argv) {
     }
   } else {
 #ifndef __EMSCRIPTEN__
-    startSweep();
-    whole = sweep->run(run, interrupt, write);
+    useThreadStacksOf(kWorkerStack);
+    Sweep sweep(run, threads, interrupt);
+    whole = sweep.run(write);
 #endif
   }
   if (whole) write(run.finish(), run.rowsDone());
