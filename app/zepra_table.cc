@@ -431,9 +431,9 @@ class Sweep {
       if (chunkIndex >= writtenChunks_.load(std::memory_order_acquire) + kChunks) {
         std::unique_lock lock(mutex_);
         ++workersWaiting_;
+        // Sequentially consistent after the count: see the writer's store.
         workerWake_.wait(lock, [&] {
-          return stopped_.load() ||
-                 chunkIndex < writtenChunks_.load(std::memory_order_acquire) + kChunks;
+          return stopped_.load() || chunkIndex < writtenChunks_.load() + kChunks;
         });
         --workersWaiting_;
       }

@@ -90,6 +90,11 @@ table --no-header -j 1 long.csv -L E24:1..10 -w 0.1..1:0.025 -f 10..100:10 >one 
 table --no-header -j 4 long.csv -L E24:1..10 -w 0.1..1:0.025 -f 10..100:10 >many 2>/dev/null
 [ "$(wc -l <one)" -eq 9251 ] || fail "a long row and 9250 more: $(wc -l <one) rows"
 cmp -s one many || fail "behind a long row, 4 threads wrote other rows than one thread"
+# The writer close behind two workers, rows long past the window's 8192,
+# each chunk in a place taken before.
+table --no-header -j 1 -L E24:1..10 -w 0.1..1:0.01 -f 5..100:5 >one 2>/dev/null
+table --no-header -j 2 -L E24:1..10 -w 0.1..1:0.01 -f 5..100:5 >many 2>/dev/null
+cmp -s one many || fail "past the window, 2 threads wrote other rows than one thread"
 # Rows whose outcome the run keeps, spread over many threads' chunks: each
 # bad row's message in its order, and the --best choice of each target.
 awk 'BEGIN { for (r = 1; r <= 300; r++) print (r % 7 == 0 ? "1,0.5" : r % 10 / 10 + 0.1 ",0.5," r % 37 + 5) }' >kept.csv
