@@ -124,7 +124,8 @@ class Plain {
 // empty. The pipe's closing is no sign of the end: under Wine, when no
 // desktop runs yet, the console's host starts one (explorer.exe /desktop),
 // which gets the host's standard error, the pipe's write end, and holds it
-// for as long as the desktop has users, the driver among them.
+// for as long as the desktop has users. The driver is one (it loads user32
+// for MapVirtualKeyW), so that pipe would close only after the driver ends.
 DWORD WINAPI readOutput(void* output) {
   Plain plain;
   char buffer[4096];
