@@ -32,6 +32,10 @@ function check(ok, what, detail = '') {
 const trimmed = (text) => text.split('\n').map((r) => r.replace(/ +$/, '')).join('\n').replace(/\n+$/, '');
 const expected = (name) => trimmed(readFileSync(join(expectedDir, name), 'utf8'));
 
+// A page's context is closed when the page is; the browser closes only after
+// those closes have ended (one cut off by the browser's close was an
+// unhandled rejection, a failure after every check had passed).
+const contextsClosing = [];
 // `before(page)` runs before the page is opened (a route, a listener).
 async function open(address, options = {}, before = null) {
   const context = await browser.newContext(Object.assign({ viewport: { width: 900, height: 700 } },
@@ -39,7 +43,7 @@ async function open(address, options = {}, before = null) {
   await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: base });
   const page = await context.newPage();
   page.on('pageerror', (error) => check(false, `no page error (${error.message})`));
-  page.on('close', () => context.close());
+  page.on('close', () => contextsClosing.push(context.close().catch(() => {})));
   if (before) await before(page);
   await page.goto(address);
   return page;
@@ -715,6 +719,7 @@ try {
 } catch (error) {
   check(false, `the page test ran (${error.message})`);
 } finally {
+  await Promise.all(contextsClosing);
   await browser.close();
   server.close();
 }
