@@ -624,6 +624,20 @@ try {
   check(await page.evaluate(() => window.zepraTablePanel.csv()) === nativeTable &&
         await page.evaluate(() => document.getElementById('table-panel').open),
         'table: its link makes the same table again', tableAddress);
+  // Stop: a sweep of long searches (each a tenth of a second or more) ended
+  // midway says how far it came, and nothing of it arrives after.
+  await page.evaluate(() => window.zepraTablePanel.make({ inductances: '1E30', wires: '2540',
+                                                          forms: '1..30:1' }));
+  await page.waitForSelector('#table-progress', { state: 'visible', timeout: 30000 });
+  await page.click('#table-stop');
+  const stoppedStatus = await page.textContent('#table-status');
+  await page.waitForTimeout(4000);
+  check(/^Stopped after \d+ of 30 rows\.$/.test(stoppedStatus) &&
+        await page.textContent('#table-status') === stoppedStatus &&
+        await page.isHidden('#table-stop') && await page.isHidden('#table-progress') &&
+        await page.isEnabled('#table-make') &&
+        (await page.evaluate(() => window.zepraTablePanel.csv())).split('\r\n').filter(Boolean).length === 1,
+        'table: Stop ends the sweep where it is, and says so', stoppedStatus);
   await page.close();
 
   // 30 long searches one after the other: every run's module (its memory
