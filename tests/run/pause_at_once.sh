@@ -30,11 +30,15 @@ for question, answer in ((rb"\(mH\)\?", b"1E30\r"), (rb"wire in mm\?", b"2540\r"
 os.write(run.master, b"1\r")
 time.sleep(0.002)
 os.write(run.master, b"\x13")
-time.sleep(0.3)
-paused = run.shown()
+# The paused screen, looked at until the search's word and a dot are there
+# (a loaded machine may take a while to start the search), for 20 s at most.
+shown_text = lambda: re.sub(rb"\x1b(\[[0-9;?]*.|.)|[\r\n]", b"", run.shown())
+end = time.time() + 20
+while not re.search(rb"calculating\.", shown_text()) and time.time() < end:
+    time.sleep(0.02)
+text = shown_text()
 os.write(run.master, b"q")
 code = run.exit_code()
-text = re.sub(rb"\x1b(\[[0-9;?]*.|.)|[\r\n]", b"", paused)
 if not re.search(rb"calculating\.", text):
     sys.exit("FAIL while paused the terminal shows: %r" % text[-200:])
 if code != 0:
