@@ -76,10 +76,16 @@ $(grep -E ':trace:console:(write_output|set_output_info|write_console) ' "$work/
 # 16.7 M layer counts: seconds of dots, which keep arriving.
 pane "printf '1.5E11\r\n2.54E7\r\n1\r\n' | WINEDEBUG=-all '$wine' '$program'"
 wait_text "$(printf '%80s' '' | tr ' ' .)"
+# The console redraws its screen in place, so the count of dots shown goes
+# round with the last row's length: two looks may find the same count by
+# chance, ten looks in half a second do not.
 dots() { tm capture-pane -p -t w -S -1000 | tr -cd . | wc -c; }
 first=$(dots)
-sleep 0.5
-second=$(dots)
+moved=
+for _ in 1 2 3 4 5 6 7 8 9 10; do
+  sleep 0.05
+  [ "$(dots)" -ne "$first" ] && { moved=yes; break; }
+done
 [ ! -e "$work/rc" ] || fail "the search ended too soon to be watched"
-[ "$second" -ne "$first" ] || fail "no dots arrived in 0.5 s"
+[ -n "$moved" ] || fail "no dots arrived in 0.5 s"
 echo "PASS"
