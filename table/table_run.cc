@@ -44,12 +44,6 @@ std::string TableRun::header() const {
   return headerText(style_);
 }
 
-std::string TableRun::text(const InputRow& row, const RowOutcome& outcome) const {
-  std::string text;
-  appendText(text, row, outcome);
-  return text;
-}
-
 void TableRun::appendText(std::string& text, const InputRow& row,
                           const RowOutcome& outcome) const {
   if (!best_) appendRowText(text, style_, row.answers, outcome);
@@ -62,11 +56,6 @@ void TableRun::record(const InputRow& row, const RowOutcome& outcome) {
     diagnostics_.push_back(outcome.detail);
   }
   if (best_) keepBest(row, outcome);
-}
-
-std::string TableRun::take(const InputRow& row, const RowOutcome& outcome) {
-  record(row, outcome);
-  return text(row, outcome);
 }
 
 std::string TableRun::next(std::size_t maxRows, StepGate& gate) {

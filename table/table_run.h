@@ -27,7 +27,7 @@
 // Each next() designs at most that many rows, so the worker can post
 // progress and look for a stop between calls; a single row's search may
 // take up to some seconds for extreme answers. Under WebAssembly one
-// thread is all it needs; natively app/zepra_table.cc spreads the rows over
+// thread is all it needs; natively app/table_sweep.cc spreads the rows over
 // threads (each thread with the arithmetic mode set: calc/arithmetic_mode.h).
 
 #include <cstddef>
@@ -61,12 +61,9 @@ class TableRun {
   // The outcome of a row: designRow, or the bad row's own. Safe on any
   // threads, each with its own gate.
   static RowOutcome design(const InputRow& row, StepGate& gate);
-  // The text of a row as take() writes it. Safe on any threads; empty with
-  // --best (keepsBest()).
-  std::string text(const InputRow& row, const RowOutcome& outcome) const;
-  // The same appended to `text`.
+  // Appends the text of a row to `text`: nothing with --best, which writes
+  // its rows in finish(). Safe on any threads.
   void appendText(std::string& text, const InputRow& row, const RowOutcome& outcome) const;
-  bool keepsBest() const { return best_.has_value(); }
   // Whether record() keeps anything of a row with this outcome (its
   // message, or its place among the --best rows); when not, countRows()
   // takes it as well without it.
@@ -77,11 +74,8 @@ class TableRun {
   // The header row; empty with --no-header, for JSON Lines and with --best
   // (which writes it in finish()).
   std::string header() const;
-  // Takes the outcome of the next row in order (rowsDone()) and returns its
-  // text; empty with --best. A bad row's message is kept for
-  // takeDiagnostics().
-  std::string take(const InputRow& row, const RowOutcome& outcome);
-  // The same when the row's text() was made already (on another thread).
+  // Takes the outcome of the next row in order (rowsDone()), whose text
+  // appendText() makes. A bad row's message is kept for takeDiagnostics().
   void record(const InputRow& row, const RowOutcome& outcome);
   // Takes the next `rows` rows in order, none of which keepsOf() anything.
   void countRows(std::size_t rows) { rowsDone_ += rows; }
